@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors and runs every test, then builds again with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite once more.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+jobs=$(nproc)
+
+echo "== build (warnings are errors)"
+"$root/scripts/build.sh" "$root/build/ci" -DKC_WERROR=ON
+echo "== tests"
+ctest --test-dir "$root/build/ci" --output-on-failure -j"$jobs"
+
+echo "== build with sanitizers"
+"$root/scripts/build.sh" "$root/build/sanitize" -DKC_WERROR=ON -DKC_SANITIZE=ON -DKC_BUILD_BENCH=OFF
+echo "== tests with sanitizers"
+ctest --test-dir "$root/build/sanitize" --output-on-failure -j"$jobs"

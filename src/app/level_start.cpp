@@ -1,0 +1,13 @@
+#include "app/level_start.h"
+
+namespace kc {
+
+Screen show_level_start(Game& game) {
+  return game.state.word_pace == 80 ? Screen::kLetterIntro : Screen::kFingerPlacement;
+}
+
+Screen show_word_part_start(Game& game) {
+  return game.state.is_advanced() ? Screen::kWordIntro : Screen::kWordDrill;
+}
+
+}  // namespace kc

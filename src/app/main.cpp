@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("keycascade: the terminal host is not built yet");
+  return 1;
+}

@@ -1,0 +1,58 @@
+#include "app/player_questions.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/line_entry.h"
+
+namespace kc {
+namespace {
+constexpr std::string_view kStars =
+    "******************************************************************";
+
+struct Skill {
+  char letter;
+  float letter_pace;
+  float word_pace;
+};
+constexpr Skill kSkills[] = {{'B', 100, 500}, {'I', 50, 250}, {'A', 10, 80}};
+
+}  // namespace
+
+Screen show_name_entry(Game& game) {
+  Console& c = game.console;
+  c.empty_keyboard();
+  c.print_line();
+  c.print_line("Type in your (first or last) name and press the space bar.");
+  const std::vector<std::string> slots = line_entry(c, LineEntryMode::kName);
+  std::string name;
+  for (std::size_t i = 0; i + 1 < slots.size(); ++i) name += slots[i];
+  // A name ended at once is the single blank that ended it.
+  game.state.player_name = slots.size() == 1 ? slots[0] : name;
+  return Screen::kSkillQuestion;
+}
+
+Screen show_skill_question(Game& game) {
+  Console& c = game.console;
+  c.empty_keyboard();
+  c.print_line();
+  c.print_line();
+  c.print_line(kStars);
+  for (;;) {
+    c.print_line("Are you a Beginning, Intermediate or Advanced touch typist (B/I/A)?");
+    c.print_line(kStars);
+    const std::string key = c.wait_key();
+    for (const Skill& skill : kSkills) {
+      if (key.size() == 1 && (key[0] == skill.letter || key[0] == skill.letter + ('a' - 'A'))) {
+        game.state.letter_pace = skill.letter_pace;
+        game.state.word_pace = skill.word_pace;
+        return Screen::kLevelStart;
+      }
+    }
+    c.beep();
+    c.print_line("Please enter B or I or A.");
+  }
+}
+
+}  // namespace kc

@@ -1,0 +1,27 @@
+#include "app/title_prompt.h"
+
+#include <string>
+
+namespace kc {
+
+void start_up(Console& console) {
+  console.set_width(80);
+  console.clear();
+  // F1, F2 and F3 send codes of their own, which the pages of a level test for.
+  console.program_function_key(1, std::string(1, '\x82'));
+  console.program_function_key(2, std::string(1, '\x83'));
+  console.program_function_key(3, std::string(1, '\x84'));
+}
+
+Screen show_title_prompt(Game& game) {
+  Console& c = game.console;
+  c.empty_keyboard();  // keys struck during the title are not taken as an answer
+  c.print_at(24, 1, "PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS");
+  for (;;) {
+    const std::string key = c.wait_key();
+    if (key == "i" || key == "I") return Screen::kInstructions;
+    if (key == " ") return Screen::kLevelMenu;
+  }
+}
+
+}  // namespace kc

@@ -1,0 +1,169 @@
+#include "console/screen_model.h"
+
+#include <algorithm>
+
+namespace kc {
+namespace {
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kCursorRight = 28;
+constexpr std::uint8_t kCursorLeft = 29;
+constexpr int kTabWidth = 8;
+}  // namespace
+
+std::uint8_t ScreenModel::at(int row, int column) const {
+  if (row < 1 || row > kRows || column < 1 || column > width_) return kBlank;
+  return cells_[row - 1][column - 1];
+}
+
+std::string ScreenModel::row_bytes(int row) const {
+  std::string bytes;
+  for (int c = 1; c <= width_; ++c) bytes.push_back(static_cast<char>(at(row, c)));
+  return bytes;
+}
+
+void ScreenModel::set_width(int columns) {
+  const int wanted = columns <= 40 ? 40 : kMaxColumns;
+  if (wanted == width_) return;
+  width_ = wanted;
+  clear();
+}
+
+void ScreenModel::clear() {
+  for (auto& row : cells_) row.fill(kBlank);
+  cursor_.row = 1;
+  cursor_.column = 1;
+  touch();
+}
+
+void ScreenModel::locate(int row, int column) {
+  cursor_.row = std::clamp(row, 1, kRows);
+  cursor_.column = std::clamp(column, 1, width_);
+  touch();
+}
+
+void ScreenModel::set_cursor_visible(bool visible) {
+  cursor_.visible = visible;
+  touch();
+}
+
+void ScreenModel::set_cursor_shape(int first_line, int last_line) {
+  cursor_.first_line = std::clamp(first_line, 0, 7);
+  cursor_.last_line = std::clamp(last_line, 0, 7);
+  touch();
+}
+
+int ScreenModel::print(std::string_view text) {
+  // "Does not fit": a text that would run past the row starts afresh on the next one, unless
+  // it already starts at the left edge (then it simply wraps).
+  const int room = width_ - cursor_.column + 1;
+  if (cursor_.column != 1 && static_cast<int>(text.size()) > room) line_end();
+  int bells = 0;
+  for (char c : text) bells += put(static_cast<std::uint8_t>(c));
+  return bells;
+}
+
+void ScreenModel::line_end() {
+  // Row 24 and row 25 both end on row 24: rows 1-24 scroll up, row 25 stays put.
+  if (cursor_.row >= kLastScrollingRow) {
+    scroll_up();
+    cursor_.row = kLastScrollingRow;
+  } else {
+    ++cursor_.row;
+  }
+  cursor_.column = 1;
+  touch();
+}
+
+void ScreenModel::tab_to(int column) {
+  const int target = std::clamp(column, 1, width_);
+  if (cursor_.column > target) line_end();
+  while (cursor_.column < target) put_glyph(kBlank);
+}
+
+void ScreenModel::poke(int row, int column, std::uint8_t byte) {
+  if (row < 1 || row > kRows || column < 1 || column > width_) return;
+  cells_[row - 1][column - 1] = byte;
+  touch();
+}
+
+int ScreenModel::put(std::uint8_t byte) {
+  switch (byte) {
+    case kBell:
+      return 1;
+    case kTab:
+      // At least one blank, then on to the next of the columns 9, 17, 25... or the start of
+      // the next row.
+      do {
+        put_glyph(kBlank);
+      } while ((cursor_.column - 1) % kTabWidth != 0);
+      return 0;
+    case kLineFeed:
+    case kCarriageReturn:
+      line_end();
+      return 0;
+    case kFormFeed:
+      clear();
+      return 0;
+    case kCursorRight:
+      cursor_right();
+      return 0;
+    case kCursorLeft:
+      cursor_left();
+      return 0;
+    default:
+      put_glyph(byte);
+      return 0;
+  }
+}
+
+void ScreenModel::put_glyph(std::uint8_t byte) {
+  cells_[cursor_.row - 1][cursor_.column - 1] = byte;
+  advance();
+}
+
+void ScreenModel::advance() {
+  // Writing in the last column moves the cursor to column 1 of the next row, scrolling as a
+  // line end does.
+  if (cursor_.column < width_) {
+    ++cursor_.column;
+    touch();
+  } else {
+    line_end();
+  }
+}
+
+void ScreenModel::scroll_up() {
+  for (int r = 1; r < kLastScrollingRow; ++r) cells_[r - 1] = cells_[r];
+  cells_[kLastScrollingRow - 1].fill(kBlank);
+  touch();
+}
+
+void ScreenModel::cursor_right() {
+  // The cursor moves without writing; in the last column it goes to the start of the next
+  // row, but cursor motion never scrolls, so on rows 24 and 25 it stays in the last column.
+  if (cursor_.column < width_) {
+    ++cursor_.column;
+  } else if (cursor_.row < kLastScrollingRow) {
+    ++cursor_.row;
+    cursor_.column = 1;
+  }
+  touch();
+}
+
+void ScreenModel::cursor_left() {
+  // In column 1 the cursor goes to the last column of the row above; at the top-left corner
+  // it stays.
+  if (cursor_.column > 1) {
+    --cursor_.column;
+  } else if (cursor_.row > 1) {
+    --cursor_.row;
+    cursor_.column = width_;
+  }
+  touch();
+}
+
+}  // namespace kc

@@ -1,0 +1,73 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kc {
+
+// The PC text screen as a pure model: 25 rows of 40 or 80 cells holding bytes of the PC
+// character set, and the cursor. All the print rules live here, so they can be tested cell
+// by cell without a terminal. Rows and columns count from 1.
+class ScreenModel {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kMaxColumns = 80;
+  // Rows 1 to 24 scroll; row 25 belongs to the program and never moves.
+  static constexpr int kLastScrollingRow = 24;
+  static constexpr std::uint8_t kBlank = ' ';
+
+  struct Cursor {
+    int row = 1;
+    int column = 1;
+    bool visible = false;
+    int first_line = 7;  // 7..7 is the thin underline cursor, 0..7 the full block
+    int last_line = 7;
+  };
+
+  ScreenModel() { clear(); }
+
+  int width() const { return width_; }
+  const Cursor& cursor() const { return cursor_; }
+  std::uint8_t at(int row, int column) const;
+  // The bytes of one row, all width() cells.
+  std::string row_bytes(int row) const;
+  // Counts every change that can alter what is shown; a host redraws when it moves.
+  std::uint64_t version() const { return version_; }
+
+  // Switches between 40 and 80 columns and clears; does nothing when already that wide.
+  void set_width(int columns);
+  // All cells blank, cursor home; visibility and shape are kept.
+  void clear();
+  // Places the cursor, clamped to the screen.
+  void locate(int row, int column);
+  void set_cursor_visible(bool visible);
+  void set_cursor_shape(int first_line, int last_line);
+
+  // Prints a text at the cursor. A text longer than the rest of the row starts on the next
+  // row unless the cursor is in column 1. Returns how many bell codes (7) it met, for the
+  // console to sound.
+  int print(std::string_view text);
+  // Carriage return and line feed in one, with the scrolling rule.
+  void line_end();
+  // Blanks up to column n; on the next row when the cursor is already past it.
+  void tab_to(int column);
+  // Writes one cell without moving the cursor or applying any rule.
+  void poke(int row, int column, std::uint8_t byte);
+
+ private:
+  int put(std::uint8_t byte);
+  void put_glyph(std::uint8_t byte);
+  void advance();
+  void scroll_up();
+  void cursor_right();
+  void cursor_left();
+  void touch() { ++version_; }
+
+  std::array<std::array<std::uint8_t, kMaxColumns>, kRows> cells_{};
+  int width_ = kMaxColumns;
+  Cursor cursor_;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace kc

@@ -1,0 +1,62 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "console/console.h"
+
+namespace kc {
+
+// The characters expected at the wrong keystrokes of a round. The count goes on past the
+// room of the list; the list keeps the first 80, which are the ones the results screen
+// lists, so a key held down cannot push the early mistakes out.
+class ErrorList {
+ public:
+  static constexpr std::size_t kCapacity = 80;
+  void clear() { entries_.clear(); }
+  void record(char expected) {
+    if (entries_.size() < kCapacity) entries_.push_back(expected);
+  }
+  // The entries held, in the order of the wrong keystrokes.
+  const std::string& entries() const { return entries_; }
+
+ private:
+  std::string entries_;
+};
+
+enum class RoundKind { kLetters, kWords };
+
+// The values that live for the whole run and carry information from screen to screen. The
+// numbers are single precision, as the game has always kept them; they hold whole values.
+struct GameState {
+  float level = 0;
+  float level_key_count = 0;
+  std::string player_name;
+  float letter_pace = 0;  // 100 Beginning, 50 Intermediate, 10 Advanced
+  float word_pace = 0;    // 500 Beginning, 250 Intermediate, 80 Advanced
+  float score = 0;
+  float level_maximum = 0;
+  float base_score = 0;
+  float typed_character_count = 0;  // becomes the words per minute on the word results screen
+  float error_count = 0;
+  ErrorList error_list;
+  float last_pick = 0;  // the index of the last random draw of a letter or a word
+  RoundKind last_round = RoundKind::kLetters;
+
+  bool is_beginning() const { return letter_pace == 100; }
+  bool is_advanced() const { return letter_pace < 50; }
+};
+
+// Everything a screen works with: the console, the game state and the run-wide values.
+struct Game {
+  explicit Game(Console& c) : console(c) {}
+
+  Console& console;
+  GameState state;
+  // The row of the top-ten table that holds the result placed last in this run; 0 before.
+  int newest_entry_position = 0;
+  // The score table lives in the current directory; tests point it elsewhere.
+  std::filesystem::path score_file = "SCORE.DTA";
+};
+
+}  // namespace kc

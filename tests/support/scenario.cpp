@@ -1,0 +1,61 @@
+#include "support/scenario.h"
+
+#include "app/flow.h"
+#include "app/title_prompt.h"
+
+namespace kc::test {
+
+Scenario::Scenario() {
+  start_up(console);
+  // The real game has started its background music by the time a level is played, so
+  // sounds never hold the flow; scenarios start in that state.
+  console.play_tune("MB");
+}
+
+Screen Scenario::run(Screen first) {
+  Screen current = first;
+  try {
+    kc::run(game, first, [&](Screen s) {
+      current = s;
+      visited.push_back(s);
+    });
+  } catch (const ScriptExhausted&) {
+    return current;
+  }
+  return Screen::kQuit;
+}
+
+Screen Scenario::step(Screen screen) {
+  visited.push_back(screen);
+  return show_screen(game, screen);
+}
+
+std::string Scenario::row(int r) const {
+  std::string bytes = console.screen().row_bytes(r);
+  while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+  return bytes;
+}
+
+std::string Scenario::cells(int r, int column, int length) const {
+  std::string bytes;
+  for (int c = column; c < column + length; ++c) bytes.push_back(static_cast<char>(cell(r, c)));
+  return bytes;
+}
+
+int Scenario::beeps() const {
+  int count = 0;
+  for (const auto& s : host.sounds()) count += s.tone == kBeepTone ? 1 : 0;
+  return count;
+}
+
+std::vector<int> Scenario::notes() const {
+  std::vector<int> frequencies;
+  for (const auto& s : host.sounds()) {
+    if (s.tone.frequency_hz != 0 && !(s.tone == kBeepTone)) {
+      frequencies.push_back(s.tone.frequency_hz);
+    }
+  }
+  return frequencies;
+}
+
+}  // namespace kc::test
