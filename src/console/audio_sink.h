@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+#include "console/tone.h"
+
+namespace kc {
+
+// Where the terminal host sends the tones the console queues. The console already decided
+// when each one starts (its own model of the queue), so a sink only has to play them in
+// order; it never holds the game.
+class AudioSink {
+ public:
+  virtual ~AudioSink() = default;
+  // A tone or silence that starts at `start_us` on the host's monotonic clock.
+  virtual void play(const Tone& tone, std::int64_t start_us) = 0;
+  // Called often by the host (each frame and wait) with the time, for sinks that act on
+  // their own schedule, such as the terminal bell.
+  virtual void tick(std::int64_t /*now_us*/) {}
+  // Silences everything at once (the program is ending).
+  virtual void stop() = 0;
+};
+
+}  // namespace kc
