@@ -23,6 +23,8 @@ struct PrintCase {
   std::string check_text;  // that row afterwards, trailing blanks cut
 };
 
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
+
 class PrintRules : public ::testing::TestWithParam<PrintCase> {};
 
 TEST_P(PrintRules, PlacesTextAndCursor) {
