@@ -1,22 +1,36 @@
 #include "app/flow.h"
 
+#include "app/instructions.h"
 #include "app/level_menu.h"
 #include "app/level_start.h"
 #include "app/player_questions.h"
 #include "app/title_prompt.h"
+#include "app/title_sequence.h"
 
 namespace kc {
 
 Screen show_screen(Game& game, Screen screen) {
   switch (screen) {
-    case Screen::kTitlePrompt: return show_title_prompt(game);
-    case Screen::kLevelMenu: return show_level_menu(game);
-    case Screen::kLevelSetup: return show_level_setup(game);
-    case Screen::kNameEntry: return show_name_entry(game);
-    case Screen::kSkillQuestion: return show_skill_question(game);
-    case Screen::kLevelStart: return show_level_start(game);
-    case Screen::kWordPartStart: return show_word_part_start(game);
-    case Screen::kQuit: return Screen::kQuit;
+    case Screen::kTitle:
+      return show_title(game);
+    case Screen::kTitlePrompt:
+      return show_title_prompt(game);
+    case Screen::kInstructions:
+      return show_instructions(game);
+    case Screen::kLevelMenu:
+      return show_level_menu(game);
+    case Screen::kLevelSetup:
+      return show_level_setup(game);
+    case Screen::kNameEntry:
+      return show_name_entry(game);
+    case Screen::kSkillQuestion:
+      return show_skill_question(game);
+    case Screen::kLevelStart:
+      return show_level_start(game);
+    case Screen::kWordPartStart:
+      return show_word_part_start(game);
+    case Screen::kQuit:
+      return Screen::kQuit;
     default:
       // Until a level's pages are in the game, its start leads back to the level menu; the
       // other screens are only reached through it.
