@@ -4,6 +4,7 @@
 #include "app/level_start.h"
 #include "app/player_questions.h"
 #include "app/title_prompt.h"
+#include "lessons/lessons.h"
 
 namespace kc {
 
@@ -15,7 +16,14 @@ Screen show_screen(Game& game, Screen screen) {
     case Screen::kNameEntry: return show_name_entry(game);
     case Screen::kSkillQuestion: return show_skill_question(game);
     case Screen::kLevelStart: return show_level_start(game);
+    case Screen::kFingerPlacement: return show_finger_placement(game);
+    case Screen::kDrillPage1: return show_drill_page_1(game);
+    case Screen::kDrillPage2: return show_drill_page_2(game);
+    case Screen::kDrillPage3: return show_drill_page_3(game);
+    case Screen::kDrillPage4: return show_drill_page_4(game);
+    case Screen::kLetterIntro: return show_letter_intro(game);
     case Screen::kWordPartStart: return show_word_part_start(game);
+    case Screen::kWordDrill: return show_word_drill(game);
     case Screen::kQuit: return Screen::kQuit;
     default:
       // Until a level's pages are in the game, its start leads back to the level menu; the
