@@ -4,6 +4,8 @@
 #include "app/level_start.h"
 #include "app/player_questions.h"
 #include "app/title_prompt.h"
+#include "records/questions.h"
+#include "records/top_ten.h"
 
 namespace kc {
 
@@ -16,6 +18,9 @@ Screen show_screen(Game& game, Screen screen) {
     case Screen::kSkillQuestion: return show_skill_question(game);
     case Screen::kLevelStart: return show_level_start(game);
     case Screen::kWordPartStart: return show_word_part_start(game);
+    case Screen::kPlayAgain: return show_play_again(game);
+    case Screen::kAdvancement: return show_advancement(game);
+    case Screen::kTopTen: return show_top_ten(game);
     case Screen::kQuit: return Screen::kQuit;
     default:
       // Until a level's pages are in the game, its start leads back to the level menu; the
