@@ -7,6 +7,8 @@
 #include "app/title_prompt.h"
 #include "app/title_sequence.h"
 #include "lessons/lessons.h"
+#include "records/questions.h"
+#include "records/top_ten.h"
 
 namespace kc {
 
@@ -29,6 +31,9 @@ Screen show_screen(Game& game, Screen screen) {
     case Screen::kLetterIntro:      return show_letter_intro(game);
     case Screen::kWordPartStart:    return show_word_part_start(game);
     case Screen::kWordDrill:        return show_word_drill(game);
+    case Screen::kPlayAgain:        return show_play_again(game);
+    case Screen::kAdvancement:      return show_advancement(game);
+    case Screen::kTopTen:           return show_top_ten(game);
     case Screen::kQuit:             return Screen::kQuit;
     // clang-format on
     default:
