@@ -4,6 +4,7 @@
 #include "app/level_start.h"
 #include "app/player_questions.h"
 #include "app/title_prompt.h"
+#include "rounds/word_screens.h"
 
 namespace kc {
 
@@ -16,6 +17,11 @@ Screen show_screen(Game& game, Screen screen) {
     case Screen::kSkillQuestion: return show_skill_question(game);
     case Screen::kLevelStart: return show_level_start(game);
     case Screen::kWordPartStart: return show_word_part_start(game);
+    case Screen::kWordIntro: return show_word_intro(game);
+    case Screen::kWordInstructions: return show_word_instructions(game);
+    case Screen::kWordRound: return show_word_round(game);
+    case Screen::kWordResults: return show_word_results(game);
+    case Screen::kPlayAgain: return Screen::kLevelMenu;  // Temporary: until the play-again question exists.
     case Screen::kQuit: return Screen::kQuit;
     default:
       // Until a level's pages are in the game, its start leads back to the level menu; the
