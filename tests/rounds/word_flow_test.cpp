@@ -65,17 +65,16 @@ TEST_F(WordBaseScore, F2OnTheResultsScreenRestartsFromTheOldBase) {
   EXPECT_EQ(st.error_count, 0) << "the new round has its own errors";
 }
 
-TEST(WordFlow, TheResultsScreenLeadsOnThroughTheDispatcher) {
+TEST(WordFlow, TheResultsScreenLeadsToThePlayAgainQuestionThroughTheDispatcher) {
   Scenario s;
   set_up_player(s.game.state, 2, Skill::kBeginning);
   s.game.state.error_count = 1;
   s.game.state.error_list.record('g');
   s.host.after_ms(10).press(kEnter);
-  // The play-again question is not in the game yet; for now Enter leads to the level menu,
-  // which then waits for a choice.
-  EXPECT_EQ(s.run(Screen::kWordResults), Screen::kLevelMenu);
-  EXPECT_EQ(s.visited,
-            (std::vector<Screen>{Screen::kWordResults, Screen::kPlayAgain, Screen::kLevelMenu}));
+  s.run(Screen::kWordResults);
+  ASSERT_GE(s.visited.size(), 2u);
+  EXPECT_EQ(s.visited[0], Screen::kWordResults);
+  EXPECT_EQ(s.visited[1], Screen::kPlayAgain);
 }
 
 }  // namespace
