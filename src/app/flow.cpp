@@ -9,6 +9,7 @@
 #include "lessons/lessons.h"
 #include "records/questions.h"
 #include "records/top_ten.h"
+#include "rounds/word_screens.h"
 
 namespace kc {
 
@@ -34,6 +35,10 @@ Screen show_screen(Game& game, Screen screen) {
     case Screen::kPlayAgain:        return show_play_again(game);
     case Screen::kAdvancement:      return show_advancement(game);
     case Screen::kTopTen:           return show_top_ten(game);
+    case Screen::kWordIntro:        return show_word_intro(game);
+    case Screen::kWordInstructions: return show_word_instructions(game);
+    case Screen::kWordRound:        return show_word_round(game);
+    case Screen::kWordResults:      return show_word_results(game);
     case Screen::kQuit:             return Screen::kQuit;
     // clang-format on
     default:

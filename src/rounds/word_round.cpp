@@ -1,0 +1,177 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "content/content.h"
+#include "game/random_pick.h"
+#include "rounds/arrow_flash.h"
+#include "rounds/round_clock.h"
+#include "rounds/word_pager.h"
+#include "rounds/word_screens.h"
+
+namespace kc {
+namespace {
+
+// The falling copy and the word between the markers share column 39; the words hold 2 to 7
+// characters, which is what the 7- and 8-cell blankings below are sized for.
+constexpr int kWordColumn = 39;
+constexpr int kFirstFallRow = 2;
+constexpr int kLastFallRow = 20;
+constexpr int kTargetRow = 20;
+constexpr int kTypedRow = 21;
+constexpr int kStatusRow = 23;
+constexpr int kArrowColumn = 41;
+constexpr int kFirstCopyColumn = 19;
+constexpr std::array<int, 4> kFurtherCopyColumns = {29, 39, 49, 59};
+constexpr std::string_view kCopyBlanks = "       ";
+constexpr std::string_view kWordBlanks = "        ";
+constexpr std::string_view kTypedBlanks = "                  ";
+constexpr float kPointsPerWord = 10;
+
+// What a keystroke leads to.
+enum class Reaction { kGoOn, kWordDone, kLevelMenu, kResults, kIntro };
+
+class WordRound {
+ public:
+  explicit WordRound(Game& game) : c_(game.console), s_(game.state) {}
+
+  Screen play() {
+    start();
+    for (;;) {
+      next_word();
+      switch (fall()) {
+        case Reaction::kGoOn:
+        case Reaction::kWordDone:
+          break;
+        case Reaction::kLevelMenu:
+          return Screen::kLevelMenu;
+        case Reaction::kResults:
+          return Screen::kWordResults;
+        case Reaction::kIntro:
+          return Screen::kWordIntro;
+      }
+    }
+  }
+
+ private:
+  void start() {
+    c_.clear();
+    fall_row_ = 1;
+    s_.error_count = 0;
+    s_.error_list.clear();
+    s_.typed_character_count = 0;
+    s_.score = s_.base_score;
+    c_.print_at(kTargetRow, 33, "=====         =====");
+    show_word_pager(c_);
+    c_.locate(3, 60);
+    c_.print("LEVEL ");
+    c_.print_number(s_.level);
+    c_.print("  WORDS");
+    // The generator goes on from the letter round's seed; only the clock starts afresh.
+    clock_.start(c_);
+  }
+
+  void next_word() {
+    const int index = draw_index(c_, s_.last_pick, content::kWordsPerLevel);
+    word_ = content::word(static_cast<int>(s_.level), index);
+    // Removes the falling copy of the previous word where it stopped.
+    c_.print_at(fall_row_, kWordColumn, kWordBlanks);
+    c_.locate(1, kFirstCopyColumn);
+    c_.print(word_);
+    for (int column : kFurtherCopyColumns) {
+      c_.tab_to(column);
+      c_.print(word_);
+    }
+    position_ = 1;
+    c_.print_at(kTargetRow, kWordColumn - 1, kWordBlanks);
+    c_.print_at(kTargetRow, kWordColumn, word_);
+    c_.print_at(kTypedRow, kWordColumn, kTypedBlanks);
+    if (s_.score > s_.level_maximum) s_.level_maximum = s_.score;
+    show_status();
+  }
+
+  void show_status() {
+    // Item by item, as a long name may have to start on the next row. No line end: on row 23
+    // it would do nothing visible, and after a name long enough to reach row 24 it would
+    // scroll the whole round up.
+    c_.locate(kStatusRow, 5);
+    c_.print("Your score is");
+    c_.print_number(s_.score);
+    c_.print(s_.player_name);
+    c_.print(" and your maximum is");
+    c_.print_number(s_.level_maximum);
+  }
+
+  // The copy falls one row per step; the step's length is a number of polls, not a time.
+  Reaction fall() {
+    for (fall_row_ = kFirstFallRow; fall_row_ <= kLastFallRow; ++fall_row_) {
+      if (RoundClock::is_over(clock_.show_remaining(c_))) return Reaction::kResults;
+      c_.print_at(fall_row_, kWordColumn, word_);
+      c_.print_at(fall_row_ - 1, kWordColumn, kCopyBlanks);
+      const Reaction reaction = poll_step();
+      if (reaction != Reaction::kGoOn) return reaction;
+    }
+    time_out();
+    return Reaction::kGoOn;
+  }
+
+  Reaction poll_step() {
+    // A pace is always set by the skill question; at least one poll keeps time moving anyway.
+    int remaining = std::max(1, static_cast<int>(std::lround(s_.word_pace * 0.8f)));
+    while (remaining > 0) {
+      const Console::PollRun run = c_.poll_run(remaining);
+      remaining -= run.polls_used;
+      if (run.key.empty()) break;
+      // A wrong key uses up its poll and the step goes on with the polls left.
+      const Reaction reaction = keystroke(run.key);
+      if (reaction != Reaction::kGoOn) return reaction;
+    }
+    return Reaction::kGoOn;
+  }
+
+  Reaction keystroke(const std::string& key) {
+    if (key == "\x1B") return Reaction::kLevelMenu;
+    c_.print_at(kTypedRow, kWordColumn - 1 + position_, key);
+    const int length = static_cast<int>(word_.size());
+    if (key == " " && position_ == length + 1) {
+      s_.score += kPointsPerWord;
+      s_.typed_character_count += static_cast<float>(length + 1);
+      arrow_flash(c_, kArrowColumn, fall_row_);
+      return Reaction::kWordDone;
+    }
+    if (key == "\x82") return Reaction::kResults;
+    if (key == "\x83") return Reaction::kIntro;
+    if (position_ <= length && key.size() == 1 && key[0] == word_[position_ - 1]) {
+      ++position_;
+      return Reaction::kGoOn;
+    }
+    // The position stays, so the next key is judged against the same character and shown
+    // over the wrong one. After the last letter only the space bar is right.
+    c_.beep();
+    s_.error_count += 1;
+    s_.error_list.record(position_ <= length ? word_[position_ - 1] : ' ');
+    return Reaction::kGoOn;
+  }
+
+  void time_out() {
+    c_.print_at(kTargetRow, kWordColumn + 1, kCopyBlanks);
+    c_.play_tune("A");
+  }
+
+  Console& c_;
+  GameState& s_;
+  RoundClock clock_;
+  std::string_view word_;
+  int position_ = 1;
+  int fall_row_ = 1;
+};
+
+}  // namespace
+
+Screen show_word_round(Game& game) {
+  return WordRound(game).play();
+}
+
+}  // namespace kc
