@@ -24,7 +24,9 @@ void Console::print_line(std::string_view text) {
   screen_.line_end();
 }
 
-void Console::print_number(float value) { print(number_form(value)); }
+void Console::print_number(float value) {
+  print(number_form(value));
+}
 
 void Console::print_at(int row, int column, std::string_view text) {
   locate(row, column);
@@ -36,7 +38,9 @@ void Console::print_line_at(int row, int column, std::string_view text) {
   print_line(text);
 }
 
-void Console::present() { host_.present(screen_); }
+void Console::present() {
+  host_.present(screen_);
+}
 
 void Console::take_keys() {
   for (const PcKey& key : host_.take_keys()) keyboard_.push(key);
@@ -67,24 +71,24 @@ Console::PollRun Console::poll_run(int budget) {
   present();
   const std::int64_t now = host_.now_us();
   if (next_poll_us_ < now - kMaxScheduleLagUs) next_poll_us_ = now;
-  const std::int64_t first = next_poll_us_;
-  const std::int64_t last = first + static_cast<std::int64_t>(budget - 1) * kPollPeriodUs;
+  // Poll i takes the period that ends at start + (i + 1) periods and finds a key that came
+  // within it, so a run of `budget` polls lasts exactly `budget` periods.
+  const std::int64_t start = next_poll_us_;
+  const std::int64_t end = start + static_cast<std::int64_t>(budget) * kPollPeriodUs;
   for (;;) {
     take_keys();
     if (keyboard_.has_key()) {
-      // The key is found by the first poll at or after the moment it was seen.
       const std::int64_t seen = host_.now_us();
-      const std::int64_t index =
-          seen <= first ? 0 : (seen - first + kPollPeriodUs - 1) / kPollPeriodUs;
+      const std::int64_t index = seen <= start + kPollPeriodUs
+                                     ? 0
+                                     : (seen - start + kPollPeriodUs - 1) / kPollPeriodUs - 1;
       if (index >= budget) break;  // it came after this run's last poll: the next run has it
-      const std::int64_t poll_time = first + index * kPollPeriodUs;
-      if (poll_time > seen) host_.sleep_until(poll_time);
-      next_poll_us_ = poll_time + kPollPeriodUs;
+      next_poll_us_ = start + (index + 1) * kPollPeriodUs;
       return PollRun{keyboard_.poll(), static_cast<int>(index + 1)};
     }
-    if (!host_.wait_for_key(last)) break;
+    if (!host_.wait_for_key(end)) break;
   }
-  next_poll_us_ = first + static_cast<std::int64_t>(budget) * kPollPeriodUs;
+  next_poll_us_ = end;
   return PollRun{{}, budget};
 }
 
@@ -107,7 +111,9 @@ void Console::queue_tone(const Tone& tone) {
   host_.sound(tone, sound_.enqueue(tone, now));
 }
 
-void Console::beep() { queue_tone(kBeepTone); }
+void Console::beep() {
+  queue_tone(kBeepTone);
+}
 
 void Console::play_tune(std::string_view text) {
   const ParsedTune tune = parse_tune(text);

@@ -16,29 +16,25 @@ class ConsoleTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleTest, PollRunWithoutKeysLastsItsBudgetExactly) {
-  // The clock stands at the last poll of each run; successive runs end one budget apart.
-  console.poll_run(80);
-  const std::int64_t first_end = host.clock_us();
-  for (int row = 1; row < 19; ++row) {
+  for (int row = 1; row <= 19; ++row) {
     const auto run = console.poll_run(80);
     EXPECT_EQ(run.key, "");
     EXPECT_EQ(run.polls_used, 80);
-    EXPECT_EQ(host.clock_us() - first_end, row * 80 * kPeriod);
+    EXPECT_EQ(host.clock_us(), row * 80 * kPeriod);
   }
 }
 
 TEST_F(ConsoleTest, PollRunCountsThePollThatFindsTheKey) {
-  // Polls happen at 0, 2.5, 5.0 ... ms; a key at 6 ms is found by the fourth poll (7.5 ms).
+  // The polls take the periods ending at 2.5, 5.0, 7.5 ... ms; a key at 6 ms is found by the
+  // third, and the game answers it at once.
   host.at_ms(6).type("k");
   const auto run = console.poll_run(80);
   EXPECT_EQ(run.key, "k");
-  EXPECT_EQ(run.polls_used, 4);
-  EXPECT_EQ(host.clock_us(), 3 * kPeriod);
-  // The rest of the row keeps the schedule: 76 more polls end it at 80 periods.
+  EXPECT_EQ(run.polls_used, 3);
+  EXPECT_EQ(host.clock_us(), 6'000);
+  // The rest of the row keeps the schedule: 77 more polls end it at 80 periods.
   const auto rest = console.poll_run(80 - run.polls_used);
-  EXPECT_EQ(rest.polls_used, 76);
-  EXPECT_EQ(host.clock_us(), 79 * kPeriod);
-  console.poll_run(1);
+  EXPECT_EQ(rest.polls_used, 77);
   EXPECT_EQ(host.clock_us(), 80 * kPeriod);
 }
 
@@ -50,11 +46,12 @@ TEST_F(ConsoleTest, KeyWaitingBeforeTheRunIsFoundByTheFirstPoll) {
 }
 
 TEST_F(ConsoleTest, KeyAfterTheLastPollWaitsForTheNextRun) {
-  host.at_ms(21).type("z");  // the 8 polls are at 0 .. 17.5 ms
+  host.at_ms(21).type("z");  // the 8 polls end at 20 ms
   EXPECT_EQ(console.poll_run(8).key, "");
-  const auto next = console.poll_run(8);  // polls at 20, 22.5 ms
+  EXPECT_EQ(host.clock_us(), 20'000);
+  const auto next = console.poll_run(8);  // its polls end at 22.5 and 25 ms
   EXPECT_EQ(next.key, "z");
-  EXPECT_EQ(next.polls_used, 2);
+  EXPECT_EQ(next.polls_used, 1);
 }
 
 TEST_F(ConsoleTest, ShowMomentDoesNotShortenTheNextRow) {
@@ -72,7 +69,7 @@ TEST_F(ConsoleTest, ScheduleStartsAfreshAfterAWaitForAKey) {
   EXPECT_EQ(console.wait_key(), "x");
   const std::int64_t resumed = host.clock_us();
   console.poll_run(4);  // does not race through polls that were "due" during the wait
-  EXPECT_EQ(host.clock_us(), resumed + 3 * kPeriod);
+  EXPECT_EQ(host.clock_us(), resumed + 4 * kPeriod);
 }
 
 TEST_F(ConsoleTest, WaitKeyJumpsToTheArrivalAndEmptyKeyboardDiscards) {
@@ -97,10 +94,10 @@ TEST_F(ConsoleTest, TimeOfDayRoundsToTheNearestSecond) {
     double seconds;
     const char* text;
   };
-  for (const Case& c : {Case{0, "00:00:00"}, Case{10 * 3600 + 20 * 60 + 50.4, "10:20:50"},
-                        Case{10 * 3600 + 20 * 60 + 59.5, "10:21:00"},
-                        Case{23 * 3600 + 59 * 60 + 59.7, "00:00:00"},
-                        Case{13 * 3600 + 5 * 60 + 9, "13:05:09"}}) {
+  for (const Case& c :
+       {Case{0, "00:00:00"}, Case{10 * 3600 + 20 * 60 + 50.4, "10:20:50"},
+        Case{10 * 3600 + 20 * 60 + 59.5, "10:21:00"}, Case{23 * 3600 + 59 * 60 + 59.7, "00:00:00"},
+        Case{13 * 3600 + 5 * 60 + 9, "13:05:09"}}) {
     ScriptedHost h;
     h.set_time_of_day(c.seconds);
     Console con(h);
