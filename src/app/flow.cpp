@@ -1,22 +1,41 @@
 #include "app/flow.h"
 
+#include "app/instructions.h"
 #include "app/level_menu.h"
 #include "app/level_start.h"
 #include "app/player_questions.h"
 #include "app/title_prompt.h"
+#include "app/title_sequence.h"
+#include "lessons/lessons.h"
+#include "records/questions.h"
+#include "records/top_ten.h"
 
 namespace kc {
 
 Screen show_screen(Game& game, Screen screen) {
   switch (screen) {
-    case Screen::kTitlePrompt: return show_title_prompt(game);
-    case Screen::kLevelMenu: return show_level_menu(game);
-    case Screen::kLevelSetup: return show_level_setup(game);
-    case Screen::kNameEntry: return show_name_entry(game);
-    case Screen::kSkillQuestion: return show_skill_question(game);
-    case Screen::kLevelStart: return show_level_start(game);
-    case Screen::kWordPartStart: return show_word_part_start(game);
-    case Screen::kQuit: return Screen::kQuit;
+    // clang-format off
+    case Screen::kTitle:            return show_title(game);
+    case Screen::kTitlePrompt:      return show_title_prompt(game);
+    case Screen::kInstructions:     return show_instructions(game);
+    case Screen::kLevelMenu:        return show_level_menu(game);
+    case Screen::kLevelSetup:       return show_level_setup(game);
+    case Screen::kNameEntry:        return show_name_entry(game);
+    case Screen::kSkillQuestion:    return show_skill_question(game);
+    case Screen::kLevelStart:       return show_level_start(game);
+    case Screen::kFingerPlacement:  return show_finger_placement(game);
+    case Screen::kDrillPage1:       return show_drill_page_1(game);
+    case Screen::kDrillPage2:       return show_drill_page_2(game);
+    case Screen::kDrillPage3:       return show_drill_page_3(game);
+    case Screen::kDrillPage4:       return show_drill_page_4(game);
+    case Screen::kLetterIntro:      return show_letter_intro(game);
+    case Screen::kWordPartStart:    return show_word_part_start(game);
+    case Screen::kWordDrill:        return show_word_drill(game);
+    case Screen::kPlayAgain:        return show_play_again(game);
+    case Screen::kAdvancement:      return show_advancement(game);
+    case Screen::kTopTen:           return show_top_ten(game);
+    case Screen::kQuit:             return Screen::kQuit;
+    // clang-format on
     default:
       // Until a level's pages are in the game, its start leads back to the level menu; the
       // other screens are only reached through it.

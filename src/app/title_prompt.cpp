@@ -7,6 +7,9 @@ namespace kc {
 void start_up(Console& console) {
   console.set_width(80);
   console.clear();
+}
+
+void program_function_keys(Console& console) {
   // F1, F2 and F3 send codes of their own, which the pages of a level test for.
   console.program_function_key(1, std::string(1, '\x82'));
   console.program_function_key(2, std::string(1, '\x83'));

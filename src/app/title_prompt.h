@@ -4,8 +4,13 @@
 
 namespace kc {
 
-// Prepares the console and the keys as the game expects them from its first screen on.
+// The first step of the start-up, before the title: the 80-column screen, cleared. The title
+// (and the rest of the start-up after it) follows as the first screen.
 void start_up(Console& console);
+
+// F1, F2 and F3 send the single characters 130, 131 and 132. Done after the title, as the
+// last step before the title prompt.
+void program_function_keys(Console& console);
 
 // "PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS"
 Screen show_title_prompt(Game& game);

@@ -7,6 +7,8 @@ namespace kc::test {
 
 Scenario::Scenario() {
   start_up(console);
+  // Scenarios start at screens that come after the title, where the keys are programmed.
+  program_function_keys(console);
   // The real game has started its background music by the time a level is played, so
   // sounds never hold the flow; scenarios start in that state.
   console.play_tune("MB");

@@ -1,0 +1,12 @@
+#include "lessons/level_header.h"
+
+namespace kc {
+
+void print_level_header(Console& console, float level, std::string_view heading) {
+  console.locate(2, 24);
+  console.print("LEVEL");
+  console.print_number(level);
+  console.print_line(heading);
+}
+
+}  // namespace kc

@@ -1,0 +1,21 @@
+#pragma once
+#include <string_view>
+
+namespace kc {
+
+// The key help on row 25. It is always printed without a line end: one there would scroll
+// the page up.
+inline constexpr int kPagerRow = 25;
+// The drill pages and the word drill page.
+inline constexpr std::string_view kDrillPagerLine =
+    "F1 to next page, F2 to last page, ESC to Menu.";
+// The introduction pages, the rounds and their results.
+inline constexpr std::string_view kPagePagerLine =
+    "F1 for next page, F2 for last page, ESC for Menu.";
+
+// What a poll returns for the keys of a level's pages while F1 to F3 have their usual codes.
+inline constexpr std::string_view kF1Code = "\x82";  // 130
+inline constexpr std::string_view kF2Code = "\x83";  // 131
+inline constexpr std::string_view kEscapeCode = "\x1B";
+
+}  // namespace kc

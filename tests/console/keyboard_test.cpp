@@ -1,0 +1,56 @@
+#include "console/keyboard.h"
+
+#include <gtest/gtest.h>
+
+namespace kc {
+namespace {
+
+TEST(Keyboard, DeliversKeysInOrderAndEmptyWhenNone) {
+  Keyboard k;
+  EXPECT_EQ(k.poll(), "");
+  k.push(PcKey::character('a'));
+  k.push(PcKey::extended(scan::kUp));
+  EXPECT_EQ(k.poll(), "a");
+  EXPECT_EQ(k.poll(), std::string("\0H", 2));
+  EXPECT_EQ(k.poll(), "");
+  EXPECT_FALSE(k.has_key());
+}
+
+TEST(Keyboard, ProgrammedFunctionKeyDeliversItsTextOneBytePerPoll) {
+  Keyboard k;
+  k.program(1, "ab");
+  k.push(PcKey::extended(scan::function_key(1)));
+  k.push(PcKey::character('z'));
+  EXPECT_EQ(k.poll(), "a");
+  EXPECT_TRUE(k.has_key());
+  EXPECT_EQ(k.poll(), "b");
+  EXPECT_EQ(k.poll(), "z");
+}
+
+TEST(Keyboard, UnprogrammedFunctionKeyGivesItsScanCode) {
+  Keyboard k;
+  k.push(PcKey::extended(scan::function_key(4)));
+  EXPECT_EQ(k.poll(), std::string("\0>", 2));  // scan code 62
+}
+
+TEST(Keyboard, ReprogrammingChangesAPressAlreadyWaiting) {
+  Keyboard k;
+  k.program(2, "\x83");
+  k.push(PcKey::extended(scan::function_key(2)));
+  k.program(2, "\x85");
+  EXPECT_EQ(k.poll(), "\x85");
+}
+
+TEST(Keyboard, ProgramTextIsCutToFifteenAndBufferIsBounded) {
+  Keyboard k;
+  k.program(3, std::string(20, 'q'));
+  k.push(PcKey::extended(scan::function_key(3)));
+  int bytes = 0;
+  while (!k.poll().empty()) ++bytes;
+  EXPECT_EQ(bytes, 15);
+  for (std::size_t i = 0; i < Keyboard::kCapacity; ++i) ASSERT_TRUE(k.push(PcKey::character('x')));
+  EXPECT_FALSE(k.push(PcKey::character('y')));
+}
+
+}  // namespace
+}  // namespace kc

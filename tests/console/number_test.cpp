@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "console/number_form.h"
+#include "console/number_reading.h"
+
+namespace kc {
+namespace {
+
+TEST(NumberForm, BlankOrMinusDigitsAndTrailingBlank) {
+  struct Case {
+    float value;
+    const char* form;
+    const char* plain;
+  };
+  for (const Case& c : {Case{0, " 0 ", "0"}, Case{5, " 5 ", "5"}, Case{12, " 12 ", "12"},
+                        Case{-3, "-3 ", "-3"}, Case{1234567, " 1234567 ", "1234567"},
+                        Case{0.5f, " .5 ", ".5"}, Case{55.5f, " 55.5 ", "55.5"},
+                        Case{-0.25f, "-.25 ", "-.25"}}) {
+    EXPECT_EQ(number_form(c.value), c.form) << c.value;
+    EXPECT_EQ(plain_number(c.value), c.plain) << c.value;
+  }
+}
+
+TEST(NumberForm, LargeValuesKeepSevenSignificantDigits) {
+  EXPECT_EQ(plain_number(12345678.0f), "1.234568E+07");
+  EXPECT_EQ(plain_number(1.0f / 3.0f), ".3333333");
+}
+
+TEST(NumberReading, Grammar) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  for (const Case& c : {
+           Case{"5 ", 5},        Case{"05", 5},       Case{"12", 12},      Case{"1x", 1},
+           Case{"-1", -1},       Case{"+7", 7},       Case{".5", 0.5},     Case{"1.", 1},
+           Case{"1.5", 1.5},     Case{"1.2.3", 1.2},  Case{"x1", 0},       Case{"", 0},
+           Case{" 1 2", 12},     Case{"\t\n3", 3},    Case{"1E2", 100},    Case{"1d2", 100},
+           Case{"2e-1", 0.2},    Case{"1E", 1},       Case{"1E+", 1},      Case{"&7", 7},
+           Case{"&8", 0},        Case{"&17", 15},     Case{"&O17", 15},    Case{"&H1F", 31},
+           Case{"&hff", 255},    Case{"&H", 0},       Case{"&", 0},        Case{"5\r", 5},
+           Case{"\x1b" "5", 0},  Case{"-", 0},        Case{".", 0},        Case{"1e999", 0},
+       }) {
+    EXPECT_DOUBLE_EQ(number_at_start_of(c.text), c.value) << '"' << c.text << '"';
+  }
+  EXPECT_DOUBLE_EQ(number_at_start_of(std::string("\0H", 2)), 0);
+}
+
+}  // namespace
+}  // namespace kc

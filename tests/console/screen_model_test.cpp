@@ -1,0 +1,142 @@
+#include "console/screen_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kc {
+namespace {
+
+std::string trimmed_row(const ScreenModel& s, int row) {
+  std::string bytes = s.row_bytes(row);
+  while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+  return bytes;
+}
+
+struct PrintCase {
+  const char* name;
+  int row, column;   // where the cursor stands before the print
+  std::string text;  // printed without a line end
+  bool line_end;     // then a line end
+  int cursor_row, cursor_column;
+  int check_row;
+  std::string check_text;  // that row afterwards, trailing blanks cut
+};
+
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintRules : public ::testing::TestWithParam<PrintCase> {};
+
+TEST_P(PrintRules, PlacesTextAndCursor) {
+  const PrintCase& p = GetParam();
+  ScreenModel s;
+  s.locate(p.row, p.column);
+  s.print(p.text);
+  if (p.line_end) s.line_end();
+  EXPECT_EQ(s.cursor().row, p.cursor_row);
+  EXPECT_EQ(s.cursor().column, p.cursor_column);
+  EXPECT_EQ(trimmed_row(s, p.check_row), p.check_text);
+}
+
+const std::string k80(80, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintRules,
+    ::testing::Values(
+        PrintCase{"plain", 3, 5, "abc", false, 3, 8, 3, "    abc"},
+        PrintCase{"line_end", 3, 5, "abc", true, 4, 1, 3, "    abc"},
+        PrintCase{"wrap_at_80", 2, 1, std::string(81, 'y'), false, 3, 2, 3, "y"},
+        PrintCase{"exact_fill_moves_on", 2, 1, k80, false, 3, 1, 2, k80},
+        PrintCase{"exact_fill_then_line_end_skips_a_row", 2, 1, k80, true, 4, 1, 3, ""},
+        PrintCase{"does_not_fit_starts_next_row", 5, 75, "abcdefgh", false, 6, 9, 6, "abcdefgh"},
+        PrintCase{"does_not_fit_leaves_row_alone", 5, 75, "abcdefgh", false, 6, 9, 5, ""},
+        PrintCase{"fits_exactly_at_end", 5, 75, "abcdef", false, 6, 1, 5,
+                  std::string(74, ' ') + "abcdef"},
+        PrintCase{"long_text_from_column_1_wraps", 7, 1, std::string(100, 'z'), false, 8, 21, 8,
+                  std::string(20, 'z')},
+        PrintCase{"line_end_on_row_23", 23, 1, "a", true, 24, 1, 23, "a"},
+        PrintCase{"line_end_on_row_24_scrolls", 24, 1, "a", true, 24, 1, 23, "a"},
+        PrintCase{"line_end_on_row_25_scrolls_above", 25, 1, "a", true, 24, 1, 25, "a"},
+        PrintCase{"cr_is_a_line_end", 3, 3, "a\rb", false, 4, 2, 4, "b"},
+        PrintCase{"lf_is_a_line_end", 3, 3, "a\nb", false, 4, 2, 4, "b"},
+        PrintCase{"tab_to_next_stop", 1, 1, "a\tb", false, 1, 10, 1, "a       b"},
+        PrintCase{"tab_on_a_stop_gives_eight", 1, 9, "\tb", false, 1, 18, 1,
+                  std::string(16, ' ') + "b"},
+        PrintCase{"tab_near_end_goes_to_next_row", 1, 75, "\t", false, 2, 1, 2, ""},
+        PrintCase{"cursor_right_and_left", 1, 5, "a\x1c\x1c" "b\x1d\x1d" "c", false, 1, 8, 1,
+                  "    a cb"},
+        PrintCase{"backspace_is_a_glyph", 1, 1, "a\bb", false, 1, 4, 1, "a\bb"},
+        PrintCase{"byte_255_is_kept", 1, 1, "\xff", false, 1, 2, 1, "\xff"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(ScreenModel, LineEndOnRow24ScrollsRows1To24AndKeepsRow25) {
+  ScreenModel s;
+  for (int r = 1; r <= 25; ++r) s.poke(r, 1, static_cast<std::uint8_t>('A' + r - 1));
+  s.locate(24, 10);
+  s.line_end();
+  EXPECT_EQ(s.at(1, 1), 'B');    // row 2 moved up
+  EXPECT_EQ(s.at(23, 1), 'X');   // row 24 moved up
+  EXPECT_EQ(s.at(24, 1), ' ');   // a fresh row
+  EXPECT_EQ(s.at(25, 1), 'Y');   // row 25 never moves
+  EXPECT_EQ(s.cursor().row, 24);
+}
+
+TEST(ScreenModel, WrapInLastColumnOfRow25ScrollsAndLandsOnRow24) {
+  ScreenModel s;
+  s.poke(2, 1, 'k');
+  s.locate(25, 80);
+  s.print("q");
+  EXPECT_EQ(s.at(25, 80), 'q');
+  EXPECT_EQ(s.at(1, 1), 'k');
+  EXPECT_EQ(s.cursor().row, 24);
+  EXPECT_EQ(s.cursor().column, 1);
+}
+
+TEST(ScreenModel, FormFeedClearsAndBellIsCounted) {
+  ScreenModel s;
+  s.print("hello");
+  EXPECT_EQ(s.print("\x0c" "a\x07"), 1);
+  EXPECT_EQ(trimmed_row(s, 1), "a");
+  EXPECT_EQ(s.cursor().column, 2);
+}
+
+TEST(ScreenModel, TabToColumn) {
+  ScreenModel s;
+  s.locate(4, 1);
+  s.print("abc");
+  s.tab_to(10);
+  EXPECT_EQ(s.cursor().column, 10);
+  s.print("0123456789");  // now at column 20
+  s.tab_to(15);           // already past it: same column on the next row
+  EXPECT_EQ(s.cursor().row, 5);
+  EXPECT_EQ(s.cursor().column, 15);
+}
+
+TEST(ScreenModel, WidthSwitchClearsOnlyOnChange) {
+  ScreenModel s;
+  s.print("x");
+  s.set_width(80);
+  EXPECT_EQ(s.at(1, 1), 'x');
+  s.set_width(40);
+  EXPECT_EQ(s.width(), 40);
+  EXPECT_EQ(s.at(1, 1), ' ');
+  s.locate(3, 40);
+  s.print("ab");  // does not fit in the one column left
+  EXPECT_EQ(s.at(4, 1), 'a');
+}
+
+TEST(ScreenModel, LocateClampsAndCursorShapeIsKept) {
+  ScreenModel s;
+  s.locate(30, 99);
+  EXPECT_EQ(s.cursor().row, 25);
+  EXPECT_EQ(s.cursor().column, 80);
+  s.set_cursor_shape(0, 7);
+  s.set_cursor_visible(true);
+  s.clear();
+  EXPECT_EQ(s.cursor().first_line, 0);
+  EXPECT_TRUE(s.cursor().visible);
+  EXPECT_EQ(s.cursor().row, 1);
+}
+
+}  // namespace
+}  // namespace kc

@@ -1,0 +1,99 @@
+#pragma once
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/score_file.h"
+
+namespace kc {
+// Failures show an entry as the file would hold it.
+inline void PrintTo(const ScoreEntry& e, std::ostream* os) {
+  *os << '"' << e.name << "\",level " << e.level << ",score " << e.score << ",wpm "
+      << e.words_per_minute;
+}
+}  // namespace kc
+
+namespace kc::test {
+
+// A directory of its own for each test that touches a table file, removed afterwards.
+class ScoreDir {
+ public:
+  ScoreDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kc-records-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~ScoreDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScoreDir(const ScoreDir&) = delete;
+  ScoreDir& operator=(const ScoreDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path table() const { return path_ / "SCORE.DTA"; }
+
+  // Writes the table file and dates it far back, so that any rewrite shows in its time.
+  void write(std::string_view bytes) const { write_file(table(), bytes); }
+  static void write_file(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+    const timespec long_ago[2] = {{946684800, 0}, {946684800, 0}};
+    ::utimensat(AT_FDCWD, file.c_str(), long_ago, 0);
+  }
+  std::string read() const { return read_file(table()); }
+  static std::string read_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // What tells a file left alone from one written anew with the same bytes.
+  struct Stamp {
+    ino_t inode = 0;
+    long mtime_s = 0;
+    long mtime_ns = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp stamp() const {
+    struct stat status {};
+    if (::stat(table().c_str(), &status) != 0) return {};
+    return {status.st_ino, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+  }
+
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) {
+      names.insert(e.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A table with the given entries at the top and empty records below them.
+inline ScoreTable table_of(const std::vector<ScoreEntry>& top) {
+  ScoreTable table;
+  for (std::size_t i = 0; i < top.size() && i < table.size(); ++i) table[i] = top[i];
+  return table;
+}
+
+// The file the start script supplies: ten empty records.
+inline std::string empty_table_bytes() {
+  std::string bytes;
+  for (int i = 0; i < 10; ++i) bytes += "\"\",0,0,0\r\n";
+  return bytes + "\x1A";
+}
+
+}  // namespace kc::test

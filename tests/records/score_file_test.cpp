@@ -1,0 +1,210 @@
+#include "records/score_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/fatal_error.h"
+#include "records/score_dir.h"
+
+namespace kc::test {
+namespace {
+
+ScoreTable sample_table() {
+  return table_of({{"Ace", 5, 124, 30},
+                   {"Bo", 5, 98, 22},
+                   {"Cy", 4, 300, 41},
+                   {"Di", 3, 70, 12},
+                   {"Ed", 2, 40, 9},
+                   {"Flo", 2, 38, 8},
+                   {"Gus", 1, 20, 5},
+                   {"Hal", 1, 18, 4},
+                   {"Ivy", 1, 2, 1},
+                   {"Jo", 1, 0, 0}});
+}
+
+TEST(ScoreFileFormat, WritesTenQuotedRecordsWithCrLfAndClosingByte) {
+  ScoreTable table = sample_table();
+  table[9] = {"Neg", -3, 1.5f, 1234567};
+  const std::string expected =
+      "\"Ace\",5,124,30\r\n"
+      "\"Bo\",5,98,22\r\n"
+      "\"Cy\",4,300,41\r\n"
+      "\"Di\",3,70,12\r\n"
+      "\"Ed\",2,40,9\r\n"
+      "\"Flo\",2,38,8\r\n"
+      "\"Gus\",1,20,5\r\n"
+      "\"Hal\",1,18,4\r\n"
+      "\"Ivy\",1,2,1\r\n"
+      "\"Neg\",-3,1.5,1234567\r\n"
+      "\x1A";
+  EXPECT_EQ(format_score_table(table), expected);
+}
+
+TEST(ScoreFileFormat, ReadsBackWhatItWrote) {
+  const ScoreTable table = sample_table();
+  const std::string bytes = format_score_table(table);
+  const ParsedScores parsed = parse_score_text(bytes);
+  ASSERT_TRUE(parsed.complete());
+  EXPECT_EQ(parsed.table, table);
+  EXPECT_EQ(format_score_table(parsed.table), bytes);
+}
+
+TEST(ScoreFileFormat, AcceptsTheSuppliedEmptyTable) {
+  const ParsedScores parsed = parse_score_text(empty_table_bytes());
+  ASSERT_TRUE(parsed.complete());
+  EXPECT_EQ(parsed.table, ScoreTable{});
+  EXPECT_EQ(format_score_table(parsed.table), empty_table_bytes());
+}
+
+// The same ten records as sample_table, laid out by other hands.
+struct OddLayout {
+  const char* what;
+  std::string text;
+};
+
+class ScoreFileLayouts : public testing::TestWithParam<OddLayout> {};
+
+TEST_P(ScoreFileLayouts, YieldTheFortyItemsInOrder) {
+  const ParsedScores parsed = parse_score_text(GetParam().text);
+  ASSERT_EQ(parsed.items, kTableItems);
+  EXPECT_EQ(parsed.table, sample_table());
+}
+
+std::string sample_with(std::string_view line_end) {
+  std::string text = format_score_table(sample_table());
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) {
+      out += line_end;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandMade, ScoreFileLayouts,
+    testing::Values(
+        OddLayout{"LfOnly", sample_with("\n")}, OddLayout{"CrOnly", sample_with("\r")},
+        OddLayout{"NoClosingByte", sample_with("\r\n").substr(0, sample_with("\r\n").size() - 1)},
+        OddLayout{"RecordsSplitOverLines",
+                  "\"Ace\",5\r\n124,30\n\"Bo\"\r\n5\r\n98\r\n22\r\n\"Cy\",4,300,41,\"Di\",3,70,"
+                  "\r\n12\r\n\r\n\"Ed\",2,40,9\r\"Flo\",2,38,8\n\n\"Gus\",1,20,5\r\n\"Hal\",1,"
+                  "18,4\r\n\"Ivy\",1,2,1\r\n\"Jo\",1,0,0\r\n\x1A"},
+        OddLayout{"BlanksAndUnquotedNames",
+                  "  Ace, 5, 124, 30\r\nBo,5,98,22\r\n\"Cy\"  ,4,300,41\r\nDi,3,70,12\r\n"
+                  "Ed,2,40,9\r\nFlo,2,38,8\r\nGus,1,20,5\r\nHal,1,18,4\r\nIvy,1,2,1\r\n"
+                  "\"Jo\",1,0,0\r\n"},
+        OddLayout{"ByteTwentySixEndsTheFile",
+                  sample_with("\r\n").substr(0, sample_with("\r\n").size() - 1) +
+                      "\x1A\"junk\",9,9,9\r\n"},
+        OddLayout{"TrailingItemsIgnored",
+                  sample_with("\r\n").substr(0, sample_with("\r\n").size() - 1) +
+                      "\"Extra\",16,999,99\r\n\x1A"}),
+    [](const testing::TestParamInfo<OddLayout>& param_info) {
+      return std::string(param_info.param.what);
+    });
+
+TEST(ScoreFileFormat, CountsTheItemsOfAShortText) {
+  std::string text = format_score_table(sample_table());
+  // Cut after the 39th item: the closing ",0\r\n\x1A" of the last record goes.
+  text.resize(text.size() - 5);
+  text += "\x1A";
+  EXPECT_EQ(parse_score_text(text).items, 39);
+  EXPECT_EQ(parse_score_text("").items, 0);
+  EXPECT_EQ(parse_score_text("\x1A\"Ace\",5,124,30").items, 0);
+  // Byte 26 inside the quotes still closes the file.
+  EXPECT_EQ(parse_score_text("\"Ace\",5,124,30\r\n\"B\x1Ao\",5,98,22").items, 5);
+}
+
+TEST(ScoreFileFormat, FieldsThatAreNoNumbersReadAsZero) {
+  std::string text = format_score_table(sample_table());
+  text.replace(text.find("124"), 3, "many");
+  text.replace(text.find("98"), 2, "");
+  text.replace(text.find(",300,"), 5, ",1e99,");
+  const ParsedScores parsed = parse_score_text(text);
+  ASSERT_TRUE(parsed.complete());
+  EXPECT_EQ(parsed.table[0], (ScoreEntry{"Ace", 5, 0, 30}));
+  EXPECT_EQ(parsed.table[1], (ScoreEntry{"Bo", 5, 0, 22}));
+  EXPECT_EQ(parsed.table[2], (ScoreEntry{"Cy", 4, 0, 41}));
+  EXPECT_EQ(parsed.table[3], sample_table()[3]);
+}
+
+TEST(ScoreFileNames, BytesThatWouldBreakARecordAreReplaced) {
+  EXPECT_EQ(stored_name("say \"hi\""), "say 'hi'");
+  EXPECT_EQ(stored_name(std::string("a\rb\nc\x1A"
+                                    "d\0e",
+                                    9)),
+            "a b c d e");
+  EXPECT_EQ(stored_name("Smith, Jo"), "Smith, Jo");
+  EXPECT_EQ(stored_name(std::string("\0H", 2)), " H");  // a cursor key typed into the name
+}
+
+TEST(ScoreFileNames, AnyTypedNameLeavesTheOtherRecordsIntact) {
+  const std::string typed = std::string("Q\"uo,te\rC\nL\x1AZ") + std::string("\0H", 2) + "!";
+  ScoreTable table = sample_table();
+  table[4].name = typed;
+  const ParsedScores parsed = parse_score_text(format_score_table(table));
+  ASSERT_TRUE(parsed.complete());
+  EXPECT_EQ(parsed.table[4].name, "Q'uo,te C L Z H!");
+  EXPECT_EQ(parsed.table[4].level, 2);
+  EXPECT_EQ(parsed.table[4].words_per_minute, 9);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (i != 4) {
+      EXPECT_EQ(parsed.table[i], sample_table()[i]) << "position " << i + 1;
+    }
+  }
+}
+
+TEST(ScoreFileReading, ReadsAFileAndStopsForAMissingOrShortOne) {
+  ScoreDir dir;
+  try {
+    read_score_file(dir.table());
+    ADD_FAILURE() << "a missing file was read";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(std::string(e.what()), "keycascade: SCORE.DTA not found in " + dir.path().string() +
+                                         "; it must hold the ten records of the top-ten table.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.table()));
+
+  std::string text = format_score_table(sample_table());
+  text.resize(text.size() - 5);
+  dir.write(text);
+  const ScoreDir::Stamp before = dir.stamp();
+  try {
+    read_score_file(dir.table());
+    ADD_FAILURE() << "a file of 39 items was read";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "keycascade: SCORE.DTA in " + dir.path().string() +
+                  " ends after 39 of the 40 items; it must hold the ten records of the "
+                  "top-ten table.");
+  }
+  EXPECT_EQ(dir.read(), text);
+  EXPECT_EQ(dir.stamp(), before);
+
+  dir.write(empty_table_bytes());
+  EXPECT_EQ(read_score_file(dir.table()), ScoreTable{});
+}
+
+TEST(ScoreFileReading, NamesTheAbsoluteDirectoryOfARelativePath) {
+  ScoreDir dir;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  std::string message;
+  try {
+    read_score_file("SCORE.DTA");
+  } catch (const FatalError& e) {
+    message = e.what();
+  }
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(message, "keycascade: SCORE.DTA not found in " +
+                         std::filesystem::canonical(dir.path()).string() +
+                         "; it must hold the ten records of the top-ten table.");
+}
+
+}  // namespace
+}  // namespace kc::test
