@@ -1,0 +1,128 @@
+#ifdef KC_HAVE_SDL2
+#include "console/audio/sdl_audio_sink.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace kc {
+namespace {
+std::int64_t steady_now_us() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// While SDL looks for a device, the sound libraries under it (ALSA above all) report every
+// missing card on stderr, which is the terminal the game is drawn on. Their words mean only
+// "no sound here", and the fallback says as much, so they go to /dev/null meanwhile.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// SDL's own log would write to the terminal too.
+void discard_log(void*, int, SDL_LogPriority, const char*) {}
+}  // namespace
+
+SdlAudioSink::SdlAudioSink(const Options& options)
+    : synth_(options.sample_rate_hz), buffer_frames_(options.buffer_frames) {}
+
+std::unique_ptr<SdlAudioSink> SdlAudioSink::open(const Options& options) {
+  // SDL would otherwise take over SIGINT and SIGTERM, and the terminal host needs them to
+  // restore the terminal before the program ends.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_LogSetOutputFunction(&discard_log, nullptr);
+  const QuietStderr quiet;
+  std::unique_ptr<SdlAudioSink> sink(new SdlAudioSink(options));
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  sink->subsystem_started_ = true;
+
+  SDL_AudioSpec wanted{};
+  wanted.freq = sink->synth_.sample_rate_hz();
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = static_cast<Uint16>(std::clamp(options.buffer_frames, 64, 8192));
+  wanted.callback = &SdlAudioSink::callback;
+  wanted.userdata = sink.get();
+  SDL_AudioSpec obtained{};
+  // No changes allowed: SDL converts to whatever the device wants, so the callback always
+  // gets the format the synthesiser renders.
+  sink->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (sink->device_ == 0) return nullptr;  // the destructor shuts the subsystem again
+  sink->buffer_frames_ = obtained.samples;
+  SDL_PauseAudioDevice(sink->device_, 0);
+  return sink;
+}
+
+SdlAudioSink::~SdlAudioSink() {
+  stop();
+  if (subsystem_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioSink::play(const Tone& tone, std::int64_t /*start_us*/) {
+  if (device_ == 0) return;
+  if (!synth_.push(tone)) ++dropped_;
+}
+
+void SdlAudioSink::stop() {
+  if (device_ == 0) return;
+  // Pausing waits for a callback in progress; closing then ends the audio thread, which
+  // never blocks on anything of ours, so this returns within one buffer.
+  SDL_PauseAudioDevice(device_, 1);
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  synth_.clear();
+}
+
+SdlAudioSink::Onset SdlAudioSink::last_onset() const {
+  return Onset{onset_rendered_us_.load(std::memory_order_relaxed),
+               onset_due_us_.load(std::memory_order_relaxed)};
+}
+
+void SdlAudioSink::callback(void* self, std::uint8_t* stream, int length) {
+  static_cast<SdlAudioSink*>(self)->fill(reinterpret_cast<std::int16_t*>(stream),
+                                         static_cast<std::size_t>(length) / sizeof(std::int16_t));
+}
+
+void SdlAudioSink::fill(std::int16_t* samples, std::size_t frames) {
+  const std::int64_t called_us = steady_now_us();
+  synth_.render(samples, frames);
+  const std::int16_t* first =
+      std::find_if(samples, samples + frames, [](std::int16_t s) { return s != 0; });
+  const bool audible = first != samples + frames;
+  if (silent_before_ && audible) {
+    const auto index = static_cast<std::int64_t>(first - samples);
+    onset_rendered_us_.store(steady_now_us(), std::memory_order_relaxed);
+    onset_due_us_.store(called_us + index * 1'000'000 / synth_.sample_rate_hz(),
+                        std::memory_order_relaxed);
+    onset_count_.fetch_add(1, std::memory_order_release);
+  }
+  // A buffer of zeros keeps the silence going even when it was the first, still silent,
+  // sample of a tone; the onset is then the tone's first audible sample in a later buffer.
+  silent_before_ = audible ? !synth_.playing() : (silent_before_ || !synth_.playing());
+}
+
+}  // namespace kc
+#endif
