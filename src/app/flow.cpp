@@ -9,6 +9,9 @@
 #include "lessons/lessons.h"
 #include "records/questions.h"
 #include "records/top_ten.h"
+#include "rounds/letter_results.h"
+#include "rounds/letter_round.h"
+#include "rounds/no_error_page.h"
 #include "rounds/word_screens.h"
 
 namespace kc {
@@ -30,6 +33,9 @@ Screen show_screen(Game& game, Screen screen) {
     case Screen::kDrillPage3:       return show_drill_page_3(game);
     case Screen::kDrillPage4:       return show_drill_page_4(game);
     case Screen::kLetterIntro:      return show_letter_intro(game);
+    case Screen::kLetterRound:      return show_letter_round(game);
+    case Screen::kLetterResults:    return show_letter_results(game);
+    case Screen::kNoErrorPage:      return show_no_error_page(game);
     case Screen::kWordPartStart:    return show_word_part_start(game);
     case Screen::kWordDrill:        return show_word_drill(game);
     case Screen::kPlayAgain:        return show_play_again(game);

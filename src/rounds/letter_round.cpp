@@ -1,0 +1,153 @@
+#include "rounds/letter_round.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "content/content.h"
+#include "game/random_pick.h"
+#include "rounds/arrow_flash.h"
+#include "rounds/letter_pager.h"
+#include "rounds/round_clock.h"
+
+namespace kc {
+namespace {
+
+constexpr int kCopiesRow = 1;
+constexpr int kCopiesColumn = 32;
+constexpr int kCopies = 9;
+constexpr int kFallColumn = 36;  // the middle copy, and the gap between the bars
+constexpr int kFirstFallRow = 2;
+constexpr int kBarsRow = 20;
+constexpr int kBarsColumn = 29;
+constexpr int kStatusRow = 23;
+constexpr int kStatusColumn = 5;
+constexpr int kPointsPerHit = 2;
+// The first character of a round falls slower on its first rows, so the player has time to
+// find the keys: the factor drops by one per row until it reaches 1 and stays there.
+constexpr int kWarmUpStart = 4;
+
+constexpr char kEscape = 27;
+constexpr char kF1 = '\x82';
+constexpr char kF2 = '\x83';
+
+void print_char_at(Console& c, int row, int column, char ch) {
+  c.print_line_at(row, column, {&ch, 1});
+}
+
+void draw_frame(Game& game) {
+  Console& c = game.console;
+  c.print_line_at(kBarsRow, kBarsColumn, "======   ======");
+  c.locate(3, 60);
+  c.print("LEVEL ");
+  c.print_number(game.state.level);
+  c.print_line("  LETTERS");
+  c.print_at(25, 1, kLetterPagerLine);
+}
+
+// Each item is printed on its own, so a long name moves only itself to the next row. No line
+// end follows: a name long enough to push the line onto row 24 would otherwise scroll the
+// whole round up by a row at every character.
+void draw_status(Game& game) {
+  Console& c = game.console;
+  const GameState& st = game.state;
+  c.locate(kStatusRow, kStatusColumn);
+  c.print("Your score is");
+  c.print_number(st.score);
+  c.print(st.player_name);
+  c.print(" and your maximimum is");
+  c.print_number(st.level_maximum);
+}
+
+// The polls a row of the fall waits: the skill's letter pace, slowed by the warm-up factor.
+int poll_budget(const GameState& st, int warm_up) {
+  return static_cast<int>(std::lround(st.letter_pace * static_cast<float>(warm_up) * 0.8f));
+}
+
+enum class Judgement { kHit, kToMenu, kToResults, kToIntro, kWrong };
+
+Judgement judge(const std::string& key, char current) {
+  if (key.size() == 1 && key[0] == current) return Judgement::kHit;
+  if (key == std::string(1, kEscape)) return Judgement::kToMenu;
+  if (key == std::string(1, kF1)) return Judgement::kToResults;
+  if (key == std::string(1, kF2)) return Judgement::kToIntro;
+  // Everything else is a wrong key, the wrong case and the two-byte keys included.
+  return Judgement::kWrong;
+}
+
+// One row of the fall: polls its budget, judging every key. A wrong key uses up its poll and
+// polling goes on with the rest, so mistakes never lengthen or shorten a row. Returns the
+// judgement that ended the row early, or nothing when the whole budget passed.
+std::optional<Judgement> fall_row(Game& game, char current, int marker_row, int budget) {
+  Console& c = game.console;
+  GameState& st = game.state;
+  for (int left = budget; left > 0;) {
+    const Console::PollRun run = c.poll_run(left);
+    left -= run.polls_used;
+    if (run.key.empty()) break;
+    const Judgement judgement = judge(run.key, current);
+    if (judgement == Judgement::kHit) {
+      st.score += kPointsPerHit;
+      arrow_flash(c, kFallColumn, marker_row);
+      return judgement;
+    }
+    if (judgement != Judgement::kWrong) return judgement;
+    c.beep();
+    st.error_count += 1;
+    // The list holds what was expected, not what was struck: that is what to practise.
+    st.error_list.record(current);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Screen show_letter_round(Game& game) {
+  Console& c = game.console;
+  GameState& st = game.state;
+
+  c.clear();
+  c.hide_cursor();
+  c.set_cursor_shape(7, 7);
+  const std::string now = c.time_of_day();
+  c.seed_random(static_cast<std::int64_t>(seconds_field(now)) * hours_field(now));
+  draw_frame(game);
+  RoundClock clock;
+  clock.start(c);
+  st.error_count = 0;
+  st.error_list.clear();
+  int warm_up = kWarmUpStart;
+  st.score = 0;
+
+  for (;;) {
+    const int index = draw_index(c, st.last_pick, static_cast<int>(st.level_key_count));
+    const char current = content::key_character(index);
+    c.print_line_at(kCopiesRow, kCopiesColumn, std::string(kCopies, current));
+    print_char_at(c, kBarsRow, kFallColumn, current);
+    if (st.score > st.level_maximum) st.level_maximum = st.score;
+    draw_status(game);
+
+    std::optional<Judgement> judgement;
+    for (int marker_row = kFirstFallRow; marker_row <= kBarsRow; ++marker_row) {
+      if (warm_up > 1) --warm_up;
+      // The clock is read before anything else of the step is drawn, so a round always ends
+      // on a step boundary.
+      if (RoundClock::is_over(clock.show_remaining(c))) return Screen::kLetterResults;
+      print_char_at(c, marker_row, kFallColumn, current);
+      // Above the first falling row this blanks the middle of the nine copies: it is the
+      // middle one that drops.
+      print_char_at(c, marker_row - 1, kFallColumn, ' ');
+      judgement = fall_row(game, current, marker_row, poll_budget(st, warm_up));
+      if (judgement) break;
+    }
+    if (judgement == Judgement::kHit) continue;
+    if (judgement == Judgement::kToMenu) return Screen::kLevelMenu;
+    if (judgement == Judgement::kToResults) return Screen::kLetterResults;
+    if (judgement == Judgement::kToIntro) return Screen::kLetterIntro;
+    // The character reached the bottom untyped: it goes without a penalty.
+    print_char_at(c, kBarsRow, kFallColumn, ' ');
+    c.play_tune("A");
+  }
+}
+
+}  // namespace kc

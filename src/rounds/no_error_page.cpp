@@ -1,0 +1,34 @@
+#include "rounds/no_error_page.h"
+
+#include <string>
+
+namespace kc {
+
+Screen show_no_error_page(Game& game) {
+  Console& c = game.console;
+  GameState& st = game.state;
+  c.print_line();
+  c.print("  Congratulations, you made no errors, ");
+  c.print(st.player_name);
+  c.print_line(".");
+  c.print_line();
+  c.print_line("  Press the enter key to proceed.");
+  c.hide_cursor();
+  c.print_at(25, 1, "F1 to next, F2 to last, ESC to Menu.");
+  // A key still waiting from the round is read here; it acts only if it is one of ours.
+  const bool after_letters = st.last_round == RoundKind::kLetters;
+  for (;;) {
+    const std::string key = c.wait_key();
+    if (key == "\x1B") return Screen::kLevelMenu;
+    if (key == "\x83") {
+      if (after_letters) return Screen::kLetterRound;
+      st.score = st.base_score;
+      return Screen::kWordRound;
+    }
+    if (key == "\r" || key == "\x82") {
+      return after_letters ? Screen::kWordPartStart : Screen::kPlayAgain;
+    }
+  }
+}
+
+}  // namespace kc

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rounds/letter_player.h"
+
+namespace kc::test {
+namespace {
+
+constexpr std::int64_t kPoll = Console::kPollPeriodUs;
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+struct PaceCase {
+  const char* name;
+  float letter_pace;
+  std::int64_t row_polls;  // a normal row; the first character's rows 2 and 3 take 3 and 2 times
+};
+
+class LetterRoundRows : public ::testing::TestWithParam<PaceCase> {};
+
+// The time from one move of the falling copy to the next is exactly that row's poll budget,
+// whatever the keys struck meanwhile: a wrong key uses up one of the row's polls, and the
+// arrow line of a hit does not eat into the next character's rows.
+TEST_P(LetterRoundRows, LastTheirBudgetExactly) {
+  const std::int64_t row = GetParam().row_polls * kPoll;
+  Scenario s;
+  set_up_level(s.game.state, 1, GetParam().letter_pace);
+  s.host.set_time_of_day(10 * 3600 + 7);
+  LetterPlayer player(s, {{"zz", 6}, {"z*", 8}, {}, {std::string(1, kStrikeF1), 2}});
+  EXPECT_EQ(s.step(Screen::kLetterRound), Screen::kLetterResults);
+  ASSERT_EQ(player.characters.size(), 4u);
+  ASSERT_EQ(s.game.state.error_count, 3) << "the wrong keys were struck inside the rows";
+  const auto& first = player.characters[0].row_shown_us;
+  const auto& second = player.characters[1].row_shown_us;
+  const auto& third = player.characters[2].row_shown_us;
+  const auto& fourth = player.characters[3].row_shown_us;
+
+  // The first row is shown from the moment of its first poll, the others one poll before
+  // theirs, as the row above them ends.
+  EXPECT_GE(first[3] - first[2], 3 * row - kPoll);
+  EXPECT_LE(first[3] - first[2], 3 * row);
+  EXPECT_EQ(first[4] - first[3], 2 * row);
+  for (int r = 4; r < 20; ++r) EXPECT_EQ(first[r + 1] - first[r], row) << "first, row " << r;
+  EXPECT_EQ(second[2] - first[20], row) << "the row at the bars";
+  for (int r = 2; r < 8; ++r) EXPECT_EQ(second[r + 1] - second[r], row) << "second, row " << r;
+  EXPECT_EQ(second[9], -1) << "typed on row 8";
+  for (int r = 2; r < 20; ++r) EXPECT_EQ(third[r + 1] - third[r], row) << "third, row " << r;
+  EXPECT_EQ(fourth[2] - third[20], row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skills, LetterRoundRows,
+                         ::testing::Values(PaceCase{"Beginning", 100, 80},
+                                           PaceCase{"Intermediate", 50, 40},
+                                           PaceCase{"Advanced", 10, 8}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(LetterRoundClock, CountsAcrossTheTurnOfAMinute) {
+  Scenario s;
+  set_up_level(s.game.state, 1, 10);
+  s.host.set_time_of_day(10 * 3600 + 50);  // starts at 10:00:50
+  LetterPlayer player(s, {});
+  EXPECT_EQ(s.step(Screen::kLetterRound), Screen::kLetterResults);
+
+  struct Shown {
+    const char* time;
+    const char* text;
+  };
+  const Shown expected[] = {{"10:00:50", " 30 seconds remain."},
+                            {"10:00:59", " 21 seconds remain."},
+                            {"10:01:00", " 20 seconds remain."},
+                            {"10:01:11", " 9 seconds remain."},
+                            {"10:01:19", " 1 seconds remain."}};
+  for (const Shown& e : expected) {
+    int frames = 0;
+    for (const auto& [text, time] : player.remaining_shown) {
+      if (time != e.time) continue;
+      ++frames;
+      EXPECT_EQ(trimmed(text), e.text) << "at " << e.time;
+    }
+    EXPECT_GT(frames, 0) << "no frame at " << e.time;
+  }
+  for (const auto& [text, time] : player.remaining_shown) {
+    EXPECT_NE(trimmed(text), " 0 seconds remain.") << "a frame after the end, at " << time;
+  }
+}
+
+TEST(LetterRoundClock, EndsAtTheFirstStepThatFindsThirtySeconds) {
+  Scenario s;
+  set_up_level(s.game.state, 1, 100);
+  s.host.set_time_of_day(10 * 3600 + 7);
+  LetterPlayer player(s, {});
+  EXPECT_EQ(s.step(Screen::kLetterRound), Screen::kLetterResults);
+
+  ASSERT_FALSE(player.remaining_shown.empty());
+  EXPECT_EQ(player.remaining_shown.back(),
+            std::make_pair(std::string(" 1 seconds remain.  "), std::string("10:00:36")));
+  // One row later the clock says 37: the round ends there and draws nothing else.
+  EXPECT_EQ(s.host.clock_us() - player.last_frame_us, 80 * kPoll);
+  EXPECT_EQ(s.console.time_of_day(), "10:00:37");
+  EXPECT_EQ(s.row(5).substr(59), " 0 seconds remain.");
+  const char falling = static_cast<char>(s.cell(20, 36));
+  EXPECT_EQ(LetterPlayer::marker_row(s.console.screen(), falling), player.last_marker_row);
+  EXPECT_EQ(player.characters.back().ch, falling);
+}
+
+}  // namespace
+}  // namespace kc::test
