@@ -104,7 +104,9 @@ TEST(LetterRoundClock, EndsAtTheFirstStepThatFindsThirtySeconds) {
   EXPECT_EQ(s.console.time_of_day(), "10:00:37");
   EXPECT_EQ(s.row(5).substr(59), " 0 seconds remain.");
   const char falling = static_cast<char>(s.cell(20, 36));
+  ASSERT_LT(player.last_marker_row, 20);
   EXPECT_EQ(LetterPlayer::marker_row(s.console.screen(), falling), player.last_marker_row);
+  EXPECT_EQ(s.cell(player.last_marker_row + 1, 36), ' ') << "the copy did not move on";
   EXPECT_EQ(player.characters.back().ch, falling);
 }
 
