@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "rounds/letter_pager.h"
+#include "lessons/pager.h"
 
 namespace kc {
 namespace {
@@ -43,7 +43,7 @@ void draw_errors(Game& game) {
   c.print_line();
   c.print_line_at(11, 1, "If you would like to practice these letters, do so now.");
   c.print_line_at(18, 1, "When you are done, simply press the enter key");
-  c.print_at(25, 1, kLetterPagerLine);
+  c.print_at(25, 1, kPagePagerLine);
 }
 
 }  // namespace

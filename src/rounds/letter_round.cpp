@@ -6,8 +6,8 @@
 
 #include "content/content.h"
 #include "game/random_pick.h"
+#include "lessons/pager.h"
 #include "rounds/arrow_flash.h"
-#include "rounds/letter_pager.h"
 #include "rounds/round_clock.h"
 
 namespace kc {
@@ -42,7 +42,7 @@ void draw_frame(Game& game) {
   c.print("LEVEL ");
   c.print_number(game.state.level);
   c.print_line("  LETTERS");
-  c.print_at(25, 1, kLetterPagerLine);
+  c.print_at(25, 1, kPagePagerLine);
 }
 
 // Each item is printed on its own, so a long name moves only itself to the next row. No line
