@@ -40,16 +40,17 @@ TEST_P(LetterRoundRows, LastTheirBudgetExactly) {
   const auto& third = player.characters[2].row_shown_us;
   const auto& fourth = player.characters[3].row_shown_us;
 
-  // The first row is shown from the moment of its first poll, the others one poll before
-  // theirs, as the row above them ends.
-  EXPECT_GE(first[3] - first[2], 3 * row - kPoll);
-  EXPECT_LE(first[3] - first[2], 3 * row);
+  EXPECT_EQ(first[3] - first[2], 3 * row);
   EXPECT_EQ(first[4] - first[3], 2 * row);
   for (int r = 4; r < 20; ++r) EXPECT_EQ(first[r + 1] - first[r], row) << "first, row " << r;
   EXPECT_EQ(second[2] - first[20], row) << "the row at the bars";
   for (int r = 2; r < 8; ++r) EXPECT_EQ(second[r + 1] - second[r], row) << "second, row " << r;
   EXPECT_EQ(second[9], -1) << "typed on row 8";
-  for (int r = 2; r < 20; ++r) EXPECT_EQ(third[r + 1] - third[r], row) << "third, row " << r;
+  // After a hit the next character is drawn at once, but its first row starts only when the
+  // polls of the keys just taken have had their time, so it is shown that much longer.
+  EXPECT_GE(third[3] - third[2], row);
+  EXPECT_LE(third[3] - third[2], row + 2 * kPoll) << "two keys were taken on the row before";
+  for (int r = 3; r < 20; ++r) EXPECT_EQ(third[r + 1] - third[r], row) << "third, row " << r;
   EXPECT_EQ(fourth[2] - third[20], row);
 }
 
