@@ -3,7 +3,7 @@
 #include "content/content.h"
 #include "lessons/lessons.h"
 #include "lessons/level_header.h"
-#include "lessons/pager.h"
+#include "game/pager.h"
 #include "lessons/typing_check.h"
 
 namespace kc {

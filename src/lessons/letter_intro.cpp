@@ -3,7 +3,7 @@
 
 #include "lessons/lessons.h"
 #include "lessons/level_header.h"
-#include "lessons/pager.h"
+#include "game/pager.h"
 
 namespace kc {
 namespace {

@@ -4,7 +4,7 @@
 #include "game/random_pick.h"
 #include "lessons/lessons.h"
 #include "lessons/level_header.h"
-#include "lessons/pager.h"
+#include "game/pager.h"
 #include "lessons/typing_check.h"
 
 namespace kc {

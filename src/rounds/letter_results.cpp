@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lessons/pager.h"
+#include "game/pager.h"
 
 namespace kc {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "content/content.h"
 #include "game/random_pick.h"
-#include "lessons/pager.h"
+#include "game/pager.h"
 #include "rounds/arrow_flash.h"
 #include "rounds/round_clock.h"
 

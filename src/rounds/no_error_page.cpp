@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/pager.h"
+
 namespace kc {
 
 Screen show_no_error_page(Game& game) {
@@ -14,7 +16,7 @@ Screen show_no_error_page(Game& game) {
   c.print_line();
   c.print_line("  Press the enter key to proceed.");
   c.hide_cursor();
-  c.print_at(25, 1, "F1 to next, F2 to last, ESC to Menu.");
+  c.print_at(kPagerRow, 1, kNoErrorPagerLine);
   // A key still waiting from the round is read here; it acts only if it is one of ours.
   const bool after_letters = st.last_round == RoundKind::kLetters;
   for (;;) {

@@ -12,6 +12,8 @@ inline constexpr std::string_view kDrillPagerLine =
 // The introduction pages, the rounds and their results.
 inline constexpr std::string_view kPagePagerLine =
     "F1 for next page, F2 for last page, ESC for Menu.";
+// The no-error page that ends a results screen.
+inline constexpr std::string_view kNoErrorPagerLine = "F1 to next, F2 to last, ESC to Menu.";
 
 // What a poll returns for the keys of a level's pages while F1 to F3 have their usual codes.
 inline constexpr std::string_view kF1Code = "\x82";  // 130
