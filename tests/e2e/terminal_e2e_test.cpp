@@ -193,6 +193,26 @@ TEST_F(TerminalEndToEnd, RingsTheTerminalBellForABeep) {
   EXPECT_EQ(game.exit_status(), 0);
 }
 
+TEST_F(TerminalEndToEnd, TakesAccentedLettersAsTheirPcCharacters) {
+  // A name typed on a keyboard with accents: UTF-8 from the terminal becomes the PC
+  // character, and the echo shows it again as the same letter.
+  GameInPane game;
+  reach_level_menu(game);
+  if (HasFatalFailure()) return;
+  TmuxSession& pane = game.pane();
+  pane.type("3");
+  pane.press("Space");
+  ASSERT_TRUE(pane.wait_for_text("Type in your (first or last) name and press the space bar."))
+      << dump(pane.capture());
+  pane.type("Zo\u00e9\u20ac\u00fc");  // the euro sign has no PC character and is dropped
+  ASSERT_TRUE(pane.wait_for_screen([](const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      if (line == std::string(10, ' ') + "Zo\u00e9\u00fc") return true;
+    }
+    return false;
+  })) << dump(pane.capture());
+}
+
 struct Unusable {
   const char* name;
   Launch launch;
