@@ -1,6 +1,77 @@
+#include <csignal>
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/flow.h"
+#include "app/title_prompt.h"
+#include "console/audio_output.h"
+#include "console/console.h"
+#include "console/terminal_host.h"
+#include "game/fatal_error.h"
+#include "game/game.h"
+
+namespace {
+
+// How the run ended, acted on once the terminal is back as it was.
+struct Outcome {
+  int status = 0;
+  int signal_number = 0;  // the program was asked to end by this signal
+  std::string message;    // one line for stderr
+};
+
+Outcome play(kc::TerminalHost& host) {
+  try {
+    kc::Console console(host);
+    kc::Game game(console);
+    kc::start_up(console);
+    kc::run(game, kc::Screen::kTitle);
+    return {};
+  } catch (const kc::QuitRequested& quit) {
+    return {128 + quit.signal_number, quit.signal_number, {}};
+  } catch (const kc::FatalError& error) {
+    return {2, 0, error.what()};
+  } catch (const std::exception& error) {
+    return {1, 0, std::string("keycascade: ") + error.what()};
+  } catch (...) {
+    return {1, 0, "keycascade: an unexpected error ended the program"};
+  }
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Curses keeps a little memory for the life of the process by design (a failed start-up
+// included); a leak check run of the program should report our leaks, not those.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libtinfo.so\nleak:libncursesw.so\n";
+}
+// The one line on stderr stays one line in such a run too.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+#endif
 
 int main() {
-  std::puts("keycascade: the terminal host is not built yet");
-  return 1;
+  Outcome outcome;
+  try {
+    kc::TerminalHost host(kc::make_default_audio_sink());
+    outcome = play(host);
+    host.restore();
+  } catch (const kc::TerminalUnavailable& error) {
+    outcome = {1, 0, error.what()};
+  } catch (const std::exception& error) {
+    outcome = {1, 0, std::string("keycascade: ") + error.what()};
+  }
+  if (!outcome.message.empty()) std::fprintf(stderr, "%s\n", outcome.message.c_str());
+  // Ended by a signal: end the same way, now that the terminal is restored, so that the shell
+  // or the program that started us sees what happened (status 128 + signal). SIGQUIT would
+  // leave a core dump behind for no fault, so it only sets the status.
+  if (outcome.signal_number != 0 && outcome.signal_number != SIGQUIT) {
+    std::fflush(stderr);
+    std::signal(outcome.signal_number, SIG_DFL);
+    std::raise(outcome.signal_number);
+  }
+  return outcome.status;
 }

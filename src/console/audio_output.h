@@ -5,7 +5,8 @@
 
 namespace kc {
 
-// The sound output the terminal host uses: the machine's sound system when a device opens.
+// The sound output the terminal host uses: the machine's sound system when a device opens,
+// else the terminal bell for beeps.
 std::unique_ptr<AudioSink> make_default_audio_sink();
 
 }  // namespace kc

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "console/tone.h"
 
@@ -16,6 +17,9 @@ class AudioSink {
   // Called often by the host (each frame and wait) with the time, for sinks that act on
   // their own schedule, such as the terminal bell.
   virtual void tick(std::int64_t /*now_us*/) {}
+  // The next moment such a sink wants tick() called, so that a host waiting for a key wakes
+  // up in time; nothing when it has no schedule of its own.
+  virtual std::optional<std::int64_t> next_tick_us() const { return std::nullopt; }
   // Silences everything at once (the program is ending).
   virtual void stop() = 0;
 };

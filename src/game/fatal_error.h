@@ -1,3 +1,12 @@
 #pragma once
 #include <stdexcept>
-namespace kc { struct FatalError : std::runtime_error { using std::runtime_error::runtime_error; }; }
+
+namespace kc {
+
+// A failure that ends the program (the score table missing, say). main() restores the
+// terminal, prints what() as one line on stderr and exits with status 2.
+struct FatalError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace kc

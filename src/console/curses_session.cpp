@@ -1,0 +1,115 @@
+#include "console/curses_session.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/curses_api.h"
+
+namespace kc {
+namespace {
+
+// Curses waits this long after ESC for the rest of a key's sequence; a lone ESC is acted on
+// after it. Terminals send a whole sequence at once, so a short wait is enough.
+constexpr int kEscapeDelayMs = 25;
+constexpr short kGreyOnBlack = 1;
+
+// Takes the user's character set, which is all curses needs for wide characters. Only that
+// part of the locale: the game writes and reads numbers with a decimal point whatever the
+// user's language, and a locale's number format would change them. A terminal left in the
+// plain C locale (an unset LANG, common in containers and remote shells) is taken to be
+// UTF-8, as practically every terminal is now; any other explicit character set is kept.
+bool choose_locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
+  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0 &&
+      std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  }
+  return false;
+}
+
+bool can_place_cursor() {
+  char name[] = "cup";
+  const char* cup = tigetstr(name);
+  return cup != nullptr && cup != reinterpret_cast<char*>(-1);
+}
+
+std::string terminal_type() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr ? term : "";
+}
+
+}  // namespace
+
+CursesSession::CursesSession() {
+  if (isatty(STDIN_FILENO) == 0) {
+    throw TerminalUnavailable("keycascade: standard input is not a terminal");
+  }
+  if (isatty(STDOUT_FILENO) == 0) {
+    throw TerminalUnavailable("keycascade: standard output is not a terminal");
+  }
+  if (tcgetattr(STDIN_FILENO, &saved_) != 0) {
+    throw TerminalUnavailable("keycascade: cannot read the settings of the terminal");
+  }
+  utf8_ = choose_locale();
+  const std::string type = terminal_type();
+  if (type.empty()) {
+    throw TerminalUnavailable("keycascade: the terminal type is not set (TERM is empty)");
+  }
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    throw TerminalUnavailable("keycascade: the terminal type \"" + type + "\" is unknown");
+  }
+  set_term(screen_);
+  active_ = true;
+  if (!can_place_cursor()) {
+    restore();
+    throw TerminalUnavailable("keycascade: the terminal type \"" + type +
+                              "\" cannot place the cursor");
+  }
+  set_modes();
+}
+
+void CursesSession::set_modes() {
+  cbreak();  // keys one by one; Ctrl+C still raises SIGINT
+  noecho();
+  nonl();  // Enter arrives as 13, as on a PC
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(kEscapeDelayMs);
+  // Curses would otherwise break off drawing a frame whenever a key is waiting, and a screen
+  // that then waits for that key would stay half drawn. The game reads keys only when it
+  // polls, so every frame is drawn whole, in one write.
+  typeahead(-1);
+  // Flow control off, so Ctrl+S and Ctrl+Q reach the game as keys; curses is told that this
+  // is now its mode, so a return from suspension keeps it.
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
+  if (has_colors() && start_color() == OK) {
+    colour_ = init_pair(kGreyOnBlack, COLOR_WHITE, COLOR_BLACK) == OK;
+  }
+  curs_set(0);
+}
+
+void CursesSession::restore() {
+  if (!active_) return;
+  active_ = false;
+  endwin();
+  delscreen(screen_);
+  screen_ = nullptr;
+  std::fflush(stdout);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+}
+
+}  // namespace kc

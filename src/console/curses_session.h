@@ -1,0 +1,44 @@
+#pragma once
+#include <termios.h>
+
+#include <stdexcept>
+
+struct screen;  // curses' SCREEN
+
+namespace kc {
+
+// The terminal cannot be used: standard input or output is not a terminal, the terminal type
+// is unknown, or it cannot place the cursor. The message is one line, ready for stderr.
+struct TerminalUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Curses on the terminal of standard input and output, set up as the game needs it, and the
+// terminal put back exactly as it was found when it ends: curses restores most of it, and
+// the settings saved at the start are then written back whole, so nothing it missed stays.
+class CursesSession {
+ public:
+  CursesSession();
+  ~CursesSession() { restore(); }
+  CursesSession(const CursesSession&) = delete;
+  CursesSession& operator=(const CursesSession&) = delete;
+
+  // Ends curses and restores the terminal; safe to call more than once.
+  void restore();
+
+  // The terminal shows the characters of the PC set that lie outside ASCII.
+  bool utf8() const { return utf8_; }
+  // Light grey on black is colour pair 1; without colours, the terminal's plain text is used.
+  bool colour() const { return colour_; }
+
+ private:
+  void set_modes();
+
+  termios saved_{};
+  ::screen* screen_ = nullptr;
+  bool active_ = false;
+  bool utf8_ = false;
+  bool colour_ = false;
+};
+
+}  // namespace kc

@@ -1,0 +1,101 @@
+#include "console/signal_pipe.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+namespace kc {
+namespace {
+
+constexpr std::array<int, 4> kQuitSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+volatile std::sig_atomic_t g_quit_signal = 0;
+int g_write_fd = -1;
+bool g_installed = false;
+struct sigaction g_previous[kQuitSignals.size()];
+struct sigaction g_previous_winch;
+
+void wake() {
+  const int saved_errno = errno;
+  const char byte = 1;
+  // A full pipe already wakes the waits, so a failed write loses nothing.
+  [[maybe_unused]] const ssize_t written = write(g_write_fd, &byte, 1);
+  errno = saved_errno;
+}
+
+void on_quit_signal(int signal_number) {
+  if (g_quit_signal == 0) g_quit_signal = signal_number;
+  wake();
+}
+
+void on_window_change(int signal_number, siginfo_t* info, void* context) {
+  const struct sigaction& next = g_previous_winch;
+  if (next.sa_flags & SA_SIGINFO) {
+    if (next.sa_sigaction != nullptr) next.sa_sigaction(signal_number, info, context);
+  } else if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN &&
+             next.sa_handler != nullptr) {
+    next.sa_handler(signal_number);
+  }
+  wake();
+}
+
+}  // namespace
+
+SignalPipe::SignalPipe() {
+  if (g_installed) throw std::logic_error("only one signal pipe may exist at a time");
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot create the signal pipe");
+  }
+  read_fd_ = fds[0];
+  g_write_fd = fds[1];
+  g_quit_signal = 0;
+  struct sigaction action {};
+  action.sa_handler = on_quit_signal;
+  sigemptyset(&action.sa_mask);
+  for (int s : kQuitSignals) sigaddset(&action.sa_mask, s);
+  // Restarting keeps the terminal output of curses whole; the waits use calls that a signal
+  // always interrupts, restart or not.
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
+    sigaction(kQuitSignals[i], &action, &g_previous[i]);
+  }
+  g_installed = true;
+}
+
+SignalPipe::~SignalPipe() {
+  if (watching_window_) sigaction(SIGWINCH, &g_previous_winch, nullptr);
+  for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
+    sigaction(kQuitSignals[i], &g_previous[i], nullptr);
+  }
+  close(read_fd_);
+  close(g_write_fd);
+  g_write_fd = -1;
+  g_installed = false;
+}
+
+void SignalPipe::watch_window_changes() {
+  if (watching_window_) return;
+  struct sigaction action {};
+  action.sa_sigaction = on_window_change;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigaction(SIGWINCH, &action, &g_previous_winch);
+  watching_window_ = true;
+}
+
+void SignalPipe::drain() {
+  char buffer[64];
+  while (read(read_fd_, buffer, sizeof buffer) > 0) {
+  }
+}
+
+int SignalPipe::quit_signal() const {
+  return g_quit_signal;
+}
+
+}  // namespace kc

@@ -1,0 +1,34 @@
+#pragma once
+#include <csignal>
+
+namespace kc {
+
+// The signals that end the program (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT) and the window-size
+// signal, turned into a byte on a pipe that the host's waits watch. A handler may do next to
+// nothing safely, so it only notes the signal and writes the byte; the host then ends the
+// program from ordinary code, where it can put the terminal back. Only one may exist at a time.
+class SignalPipe {
+ public:
+  // Installs the handlers for the ending signals; done before curses starts, so that curses
+  // leaves those signals to us.
+  SignalPipe();
+  ~SignalPipe();
+  SignalPipe(const SignalPipe&) = delete;
+  SignalPipe& operator=(const SignalPipe&) = delete;
+
+  // Wakes the waits on a window-size change too, passing the signal on to the handler that
+  // is installed now (curses', which turns it into a resize event).
+  void watch_window_changes();
+
+  // Readable whenever a signal came since the last drain().
+  int fd() const { return read_fd_; }
+  void drain();
+  // The first ending signal that came, or 0.
+  int quit_signal() const;
+
+ private:
+  int read_fd_ = -1;
+  bool watching_window_ = false;
+};
+
+}  // namespace kc

@@ -1,0 +1,108 @@
+#include "console/terminal_frame.h"
+
+#include <string_view>
+#include <utility>
+
+#include "console/cp437.h"
+
+namespace kc {
+namespace {
+
+constexpr char32_t kFullWidthOffset = 0xFF01 - 0x21;
+
+// Shades, blocks and the plain horizontal lines, which read right only when doubled.
+bool doubles_cleanly(std::uint8_t byte) {
+  switch (byte) {
+    case 176:
+    case 177:
+    case 178:  // light, medium and dark shade
+    case 196:
+    case 205:  // horizontal lines
+    case 219:
+    case 220:
+    case 223:  // full, lower and upper block
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+FrameLayout layout_frame(int lines, int columns) {
+  FrameLayout layout;
+  layout.fits = lines >= FrameLayout::kRows && columns >= FrameLayout::kColumns;
+  if (layout.fits) {
+    layout.top = (lines - FrameLayout::kRows) / 2;
+    layout.left = (columns - FrameLayout::kColumns) / 2;
+  }
+  return layout;
+}
+
+std::array<char32_t, FrameLayout::kColumns> terminal_row(const ScreenModel& screen, int row,
+                                                         bool wide_forms) {
+  std::array<char32_t, FrameLayout::kColumns> cells{};
+  cells.fill(U' ');
+  const int width = screen.width();
+  if (width >= FrameLayout::kColumns) {
+    for (int c = 1; c <= FrameLayout::kColumns; ++c) {
+      cells[c - 1] = cp437_to_unicode(screen.at(row, c));
+    }
+    return cells;
+  }
+  for (int c = 1; c <= width && 2 * c <= FrameLayout::kColumns; ++c) {
+    const std::uint8_t byte = screen.at(row, c);
+    const char32_t glyph = cp437_to_unicode(byte);
+    char32_t& first = cells[2 * (c - 1)];
+    char32_t& second = cells[2 * (c - 1) + 1];
+    if (wide_forms && byte > 0x20 && byte < 0x7F) {
+      first = byte + kFullWidthOffset;
+      second = 0;
+    } else {
+      first = glyph;
+      second = doubles_cleanly(byte) ? glyph : U' ';
+    }
+  }
+  return cells;
+}
+
+int terminal_column_of(const ScreenModel& screen, int column) {
+  return screen.width() >= FrameLayout::kColumns ? column - 1 : 2 * (column - 1);
+}
+
+std::vector<std::string> too_small_message(int lines, int columns) {
+  const std::string text =
+      "Keycascade needs a terminal of at least " + std::to_string(FrameLayout::kColumns) + " x " +
+      std::to_string(FrameLayout::kRows) + "; this one is " + std::to_string(columns) + " x " +
+      std::to_string(lines) + ". Please enlarge it.";
+  std::vector<std::string> out;
+  if (columns <= 0) return out;
+  const std::size_t limit = static_cast<std::size_t>(columns);
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view word(text.data() + start, end - start);
+    start = end + 1;
+    // A word longer than a whole line is cut where the line ends.
+    while (word.size() > limit) {
+      if (!line.empty()) out.push_back(std::exchange(line, {}));
+      out.emplace_back(word.substr(0, limit));
+      word.remove_prefix(limit);
+    }
+    if (word.empty()) continue;
+    if (line.empty()) {
+      line = word;
+    } else if (line.size() + 1 + word.size() <= limit) {
+      line += ' ';
+      line += word;
+    } else {
+      out.push_back(std::exchange(line, std::string(word)));
+    }
+  }
+  if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+}  // namespace kc

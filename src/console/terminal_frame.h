@@ -1,0 +1,39 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "console/screen_model.h"
+
+namespace kc {
+
+// Where the PC screen stands on a terminal, and what each terminal cell of it shows. Pure, so
+// that centring, the double-width title mode and the size message are tested without one.
+struct FrameLayout {
+  static constexpr int kRows = ScreenModel::kRows;
+  static constexpr int kColumns = ScreenModel::kMaxColumns;
+
+  bool fits = false;
+  int top = 0;   // terminal row of screen row 1, from 0
+  int left = 0;  // terminal column of screen column 1, from 0
+};
+
+// Centres the 80 x 25 area in a terminal of `lines` x `columns`.
+FrameLayout layout_frame(int lines, int columns);
+
+// The 80 terminal cells of one screen row, as code points. In 40-column mode every cell of
+// the screen takes two terminal cells, so the title fills the same area: with `wide_forms`,
+// printable ASCII is drawn as its full-width form (the next entry is then 0, the second half
+// of that character); shade and block glyphs are doubled, so bars stay solid; any other glyph
+// is followed by a blank.
+std::array<char32_t, FrameLayout::kColumns> terminal_row(const ScreenModel& screen, int row,
+                                                         bool wide_forms);
+
+// The terminal column, from the left edge of the area, of a screen column.
+int terminal_column_of(const ScreenModel& screen, int column);
+
+// The notice shown while the terminal is smaller than the screen, broken at blanks into lines
+// of at most `columns` characters.
+std::vector<std::string> too_small_message(int lines, int columns);
+
+}  // namespace kc

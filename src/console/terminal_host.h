@@ -1,0 +1,71 @@
+#pragma once
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "console/audio_sink.h"
+#include "console/curses_session.h"
+#include "console/host.h"
+#include "console/key_decoder.h"
+#include "console/signal_pipe.h"
+
+namespace kc {
+
+// A signal asked the program to end (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, or the terminal went
+// away). Thrown out of the host's calls, through the game, to main, which restores the
+// terminal. Not a std::exception, so that no handler meant for errors takes it.
+struct QuitRequested {
+  int signal_number = 0;
+};
+
+// The console on a real terminal through curses: the 80 x 25 screen centred in light grey on
+// black, keys decoded to PC keys, beeps through an audio sink, and waits that use no processor
+// time. The terminal is restored when the host is destroyed, however the program ends.
+class TerminalHost final : public Host {
+ public:
+  // Throws TerminalUnavailable when the terminal cannot be used. Without a sink, beeps ring
+  // the terminal bell.
+  explicit TerminalHost(std::unique_ptr<AudioSink> sink = nullptr);
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  // Silences the sound and puts the terminal back now; the destructor does it otherwise.
+  void restore();
+
+  std::int64_t now_us() override;
+  double seconds_since_midnight() override;
+  void present(const ScreenModel& screen) override;
+  std::vector<PcKey> take_keys() override;
+  bool wait_for_key(std::optional<std::int64_t> deadline_us) override;
+  void sleep_until(std::int64_t deadline_us) override;
+  void sound(const Tone& tone, std::int64_t start_us) override;
+
+ private:
+  void check_quit() const;
+  void read_input();
+  void on_resize();
+  void draw();
+  void draw_cursor(int top, int left);
+  void draw_too_small();
+  // Sleeps until input (when `watch_input`), a signal, or the wake-up time, whichever is
+  // first, and also for the audio sink's next moment.
+  void block(std::optional<std::int64_t> wake_us, bool watch_input);
+  void tick_audio();
+
+  SignalPipe signals_;
+  CursesSession curses_;
+  std::unique_ptr<AudioSink> sink_;
+  KeyDecoder decoder_;
+  std::vector<PcKey> pending_;
+  std::optional<ScreenModel> shown_;  // what the terminal shows, or is to show once it fits
+  std::bitset<ScreenModel::kRows> dirty_rows_;  // rows of shown_ not yet drawn into curses
+  bool full_redraw_ = true;
+  bool hung_up_ = false;
+  int cursor_mode_ = -1;
+  bool restored_ = false;
+};
+
+}  // namespace kc

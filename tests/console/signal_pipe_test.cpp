@@ -1,0 +1,68 @@
+#include "console/signal_pipe.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <csignal>
+
+namespace kc {
+namespace {
+
+bool readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) == 1;
+}
+
+void (*handler_of(int signal_number))(int) {
+  struct sigaction current {};
+  sigaction(signal_number, nullptr, &current);
+  return current.sa_handler;
+}
+
+TEST(SignalPipe, NotesTheFirstEndingSignalAndWakesTheWaits) {
+  SignalPipe pipe;
+  EXPECT_EQ(pipe.quit_signal(), 0);
+  EXPECT_FALSE(readable(pipe.fd()));
+  std::raise(SIGTERM);
+  EXPECT_EQ(pipe.quit_signal(), SIGTERM);
+  EXPECT_TRUE(readable(pipe.fd()));
+  pipe.drain();
+  EXPECT_FALSE(readable(pipe.fd()));
+  std::raise(SIGINT);  // a second signal wakes the waits again but the first one stands
+  EXPECT_TRUE(readable(pipe.fd()));
+  EXPECT_EQ(pipe.quit_signal(), SIGTERM);
+}
+
+TEST(SignalPipe, PassesWindowChangesOnAndPutsTheHandlersBack) {
+  static int window_changes = 0;
+  window_changes = 0;
+  void (*const before_term)(int) = handler_of(SIGTERM);
+  void (*const before_hup)(int) = handler_of(SIGHUP);
+  void (*const before_winch)(int) = std::signal(SIGWINCH, [](int) { ++window_changes; });
+  {
+    SignalPipe pipe;
+    pipe.watch_window_changes();
+    std::raise(SIGWINCH);
+    EXPECT_EQ(window_changes, 1) << "the handler that was there still hears of it";
+    EXPECT_TRUE(readable(pipe.fd()));
+    EXPECT_EQ(pipe.quit_signal(), 0) << "a window change does not end the program";
+  }
+  EXPECT_EQ(handler_of(SIGTERM), before_term);
+  EXPECT_EQ(handler_of(SIGHUP), before_hup);
+  std::raise(SIGWINCH);
+  EXPECT_EQ(window_changes, 2);
+  std::signal(SIGWINCH, before_winch);
+}
+
+TEST(SignalPipe, StartsAfreshForTheNextHost) {
+  {
+    SignalPipe first;
+    std::raise(SIGHUP);
+  }
+  SignalPipe second;
+  EXPECT_EQ(second.quit_signal(), 0);
+  EXPECT_FALSE(readable(second.fd()));
+}
+
+}  // namespace
+}  // namespace kc

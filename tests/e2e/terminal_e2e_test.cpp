@@ -1,0 +1,295 @@
+// The real program in a real pseudo-terminal, driven through tmux: the ways a player leaves
+// it, terminals it cannot use, and a terminal that is too small. Every run checks that the
+// terminal is left exactly as it was found.
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/tmux_session.h"
+
+namespace kc::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTitlePrompt = "PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS";
+const std::string kMenuTitle = "                         KEYCASCADE";
+const std::string kMenuPrompt = "Enter the number of your choice, and then press the space bar.";
+
+// What the pane's terminal is set to, beyond the line settings: the screen in use, the
+// cursor, keypad and mouse modes, wrapping and the scroll region.
+const std::string kTerminalModes =
+    "alternate=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_flag} "
+    "keypad_cursor=#{keypad_cursor_flag} mouse=#{mouse_any_flag} insert=#{insert_flag} "
+    "origin=#{origin_flag} wrap=#{wrap_flag}";
+// The scroll region, which must again be the whole pane, whatever its size is by then.
+const std::string kScrollRegion = "#{scroll_region_upper} #{scroll_region_lower} #{pane_height}";
+
+struct Launch {
+  std::string command_prefix;   // such as "env TERM=dumb"
+  std::string stdout_redirect;  // such as "> /dev/null"
+  int columns = 100;
+  int lines = 30;
+};
+
+// The program started from a small script in a tmux pane. The script notes the terminal's
+// line settings, waits for the test's go-ahead (so the test can note the terminal's modes
+// too), runs the program, and then notes its exit status and the line settings again.
+class GameInPane {
+ public:
+  explicit GameInPane(const Launch& launch = {}) {
+    const fs::path script = dir_.path() / "run.sh";
+    std::ofstream(script) << "cd " << shell_quoted(dir_.path().string()) << " || exit 1\n"
+                          << "trap : INT\n"  // Ctrl+C is for the program, not the script
+                          << "stty -g > stty_before\n"
+                          << "while [ ! -e go ]; do sleep 0.02; done\n"
+                          << "sh -c 'echo $$ > game.pid; exec \"$@\" 2> stderr.txt' sh "
+                          << launch.command_prefix << " " << shell_quoted(KC_BINARY) << " "
+                          << launch.stdout_redirect << "\n"
+                          << "echo $? > status\n"
+                          << "stty -g > stty_after\n"
+                          << "touch finished\n"
+                          << "exec sleep 600\n";
+    pane_ = std::make_unique<TmuxSession>(launch.columns, launch.lines,
+                                          "sh " + shell_quoted(script.string()));
+    started_ = eventually([&] { return fs::exists(file("stty_before")); });
+    modes_before_ = pane_->display(kTerminalModes);
+    std::ofstream(file("go")) << "go\n";
+  }
+
+  bool started() const { return started_; }
+  TmuxSession& pane() { return *pane_; }
+  fs::path file(const std::string& name) const { return dir_.path() / name; }
+  bool wait_until_finished() {
+    return eventually([&] { return fs::exists(file("finished")); });
+  }
+  pid_t game_pid() const { return static_cast<pid_t>(std::stol(read_text_file(file("game.pid")))); }
+  int exit_status() const { return std::stoi(read_text_file(file("status"))); }
+  std::vector<std::string> stderr_lines() const {
+    std::vector<std::string> lines;
+    std::istringstream text(read_text_file(file("stderr.txt")));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // The terminal after the program is the terminal before it.
+  void expect_terminal_as_before() {
+    const std::string before = read_text_file(file("stty_before"));
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(read_text_file(file("stty_after")), before) << "line settings changed";
+    EXPECT_EQ(pane_->display(kTerminalModes), modes_before_) << "terminal modes changed";
+    std::istringstream region(pane_->display(kScrollRegion));
+    int upper = -1, lower = -1, height = -1;
+    region >> upper >> lower >> height;
+    EXPECT_EQ(upper, 0);
+    EXPECT_EQ(lower, height - 1);
+  }
+
+ private:
+  TempDirectory dir_;
+  std::unique_ptr<TmuxSession> pane_;
+  bool started_ = false;
+  std::string modes_before_;
+};
+
+std::string dump(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+class TerminalEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+// Brings the program in `game` to the level menu.
+void reach_level_menu(GameInPane& game) {
+  ASSERT_TRUE(game.started());
+  TmuxSession& pane = game.pane();
+  ASSERT_TRUE(pane.wait_for_text(kTitlePrompt)) << dump(pane.capture());
+  EXPECT_EQ(pane.display("#{alternate_on}"), "1") << "the program draws on the other screen";
+  pane.press("Space");
+  ASSERT_TRUE(pane.wait_for_text(kMenuPrompt)) << dump(pane.capture());
+}
+
+struct Ending {
+  const char* name;
+  int signal_number;     // sent to the program; 0 when keys end it
+  const char* keys;      // typed at the level menu
+  const char* key_name;  // pressed after them, by tmux's name
+  int expected_status;
+};
+
+class LeavingTheProgram : public TerminalEndToEnd, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(LeavingTheProgram, LeavesTheTerminalAsItWas) {
+  const Ending& ending = GetParam();
+  GameInPane game;
+  reach_level_menu(game);
+  if (HasFatalFailure()) return;
+  if (ending.signal_number != 0) {
+    ASSERT_EQ(kill(game.game_pid(), ending.signal_number), 0);
+  } else {
+    game.pane().type(ending.keys);
+    game.pane().press(ending.key_name);
+  }
+  ASSERT_TRUE(game.wait_until_finished()) << dump(game.pane().capture());
+  EXPECT_EQ(game.exit_status(), ending.expected_status);
+  EXPECT_EQ(read_text_file(game.file("stderr.txt")), "");
+  game.expect_terminal_as_before();
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, LeavingTheProgram,
+                         ::testing::Values(Ending{"MenuChoice17", 0, "17", "Space", 0},
+                                           Ending{"CtrlC", 0, "", "C-c", 128 + SIGINT},
+                                           Ending{"Sigterm", SIGTERM, "", "", 128 + SIGTERM},
+                                           Ending{"Sighup", SIGHUP, "", "", 128 + SIGHUP},
+                                           Ending{"Sigquit", SIGQUIT, "", "", 128 + SIGQUIT}),
+                         [](const ::testing::TestParamInfo<Ending>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+TEST_F(TerminalEndToEnd, CentresTheScreenInALargerTerminal) {
+  GameInPane game;  // 100 x 30: the screen starts at row 3, column 11
+  reach_level_menu(game);
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> lines = game.pane().capture();
+  ASSERT_GE(lines.size(), 25u);
+  EXPECT_EQ(lines[2], std::string(10, ' ') + kMenuTitle) << dump(lines);
+  EXPECT_EQ(lines[22], std::string(10, ' ') + kMenuPrompt) << dump(lines);
+  game.pane().type("17");
+  game.pane().press("Space");
+  ASSERT_TRUE(game.wait_until_finished());
+}
+
+TEST_F(TerminalEndToEnd, RingsTheTerminalBellForABeep) {
+  // Without a sound system a beep is the terminal bell; the audio library is kept from
+  // finding one, so the test hears the bell whatever the machine has.
+  GameInPane game(Launch{"env SDL_AUDIODRIVER=kc-no-such-driver", "", 100, 30});
+  reach_level_menu(game);
+  if (HasFatalFailure()) return;
+  TmuxSession& pane = game.pane();
+  // tmux flags a bell only in a window that is not the current one.
+  pane.command("new-window -d -t kc:1 'sleep 600'");
+  pane.command("select-window -t kc:1");
+  EXPECT_EQ(pane.display("#{window_bell_flag}"), "0");
+  pane.type("99");  // not a level: the menu beeps and asks again
+  pane.press("Space");
+  ASSERT_TRUE(pane.wait_for_text("YOU MUST ENTER A NUMBER FROM 1 TO 17")) << dump(pane.capture());
+  EXPECT_TRUE(eventually([&] { return pane.display("#{window_bell_flag}") == "1"; }));
+  pane.type("17");
+  pane.press("Space");
+  ASSERT_TRUE(game.wait_until_finished());
+  EXPECT_EQ(game.exit_status(), 0);
+}
+
+TEST_F(TerminalEndToEnd, TakesAccentedLettersAsTheirPcCharacters) {
+  // A name typed on a keyboard with accents: UTF-8 from the terminal becomes the PC
+  // character, and the echo shows it again as the same letter.
+  GameInPane game;
+  reach_level_menu(game);
+  if (HasFatalFailure()) return;
+  TmuxSession& pane = game.pane();
+  pane.type("3");
+  pane.press("Space");
+  ASSERT_TRUE(pane.wait_for_text("Type in your (first or last) name and press the space bar."))
+      << dump(pane.capture());
+  pane.type("Zo\u00e9\u20ac\u00fc");  // the euro sign has no PC character and is dropped
+  ASSERT_TRUE(pane.wait_for_screen([](const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      if (line == std::string(10, ' ') + "Zo\u00e9\u00fc") return true;
+    }
+    return false;
+  })) << dump(pane.capture());
+}
+
+struct Unusable {
+  const char* name;
+  Launch launch;
+  const char* message;  // what the one line on stderr says
+};
+
+class UnusableTerminal : public TerminalEndToEnd, public ::testing::WithParamInterface<Unusable> {};
+
+TEST_P(UnusableTerminal, SaysSoInOneLineAndLeavesTheTerminalAlone) {
+  const Unusable& c = GetParam();
+  GameInPane game(c.launch);
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(game.wait_until_finished()) << dump(game.pane().capture());
+  EXPECT_NE(game.exit_status(), 0);
+  const std::vector<std::string> lines = game.stderr_lines();
+  ASSERT_EQ(lines.size(), 1u) << read_text_file(game.file("stderr.txt"));
+  EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+  game.expect_terminal_as_before();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, UnusableTerminal,
+    ::testing::Values(
+        Unusable{"UnknownType",
+                 {"env TERM=unknown-terminal-xyz", ""},
+                 "keycascade: the terminal type \"unknown-terminal-xyz\" is unknown"},
+        Unusable{"NoType", {"env -u TERM", ""}, "keycascade: the terminal type is not set"},
+        Unusable{"CannotPlaceTheCursor", {"env TERM=dumb", ""}, "cannot place the cursor"},
+        Unusable{"OutputNotATerminal",
+                 {"", "> /dev/null"},
+                 "keycascade: standard output is not a terminal"}),
+    [](const ::testing::TestParamInfo<Unusable>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+TEST(TerminalUnavailable, InputNotATerminalIsOneLineAndAFailure) {
+  TempDirectory dir;
+  int status = 0;
+  const std::string err = (dir.path() / "stderr.txt").string();
+  run_command(shell_quoted(KC_BINARY) + " < /dev/null > /dev/null 2> " + shell_quoted(err),
+              &status);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(read_text_file(err), "keycascade: standard input is not a terminal\n");
+}
+
+TEST_F(TerminalEndToEnd, WaitsForATerminalLargeEnoughAndKeepsTakingKeys) {
+  GameInPane game(Launch{"", "", 70, 20});
+  ASSERT_TRUE(game.started());
+  TmuxSession& pane = game.pane();
+  ASSERT_TRUE(pane.wait_for_text("Keycascade needs a terminal of at least 80 x 25;"))
+      << dump(pane.capture());
+  EXPECT_NE(pane.capture_text().find("this one is 70 x 20."), std::string::npos)
+      << dump(pane.capture());
+  EXPECT_EQ(pane.capture_text().find(kTitlePrompt), std::string::npos);
+
+  // Still too small one way: the notice follows the size.
+  pane.resize(90, 24);
+  ASSERT_TRUE(pane.wait_for_text("this one is 90 x 24.")) << dump(pane.capture());
+
+  // The game goes on behind the notice: once the title has played (keys struck during it are
+  // discarded), the space bar leaves the title prompt.
+  std::this_thread::sleep_for(std::chrono::milliseconds(8000));
+  pane.press("Space");
+  pane.resize(100, 30);
+  ASSERT_TRUE(pane.wait_for_text(kMenuPrompt)) << dump(pane.capture());
+  const std::vector<std::string> lines = pane.capture();
+  EXPECT_EQ(pane.capture_text().find("needs a terminal"), std::string::npos) << dump(lines);
+  EXPECT_EQ(lines[2], std::string(10, ' ') + kMenuTitle) << dump(lines);
+
+  pane.type("17");
+  pane.press("Space");
+  ASSERT_TRUE(game.wait_until_finished());
+  EXPECT_EQ(game.exit_status(), 0);
+  game.expect_terminal_as_before();
+}
+
+}  // namespace
+}  // namespace kc::test
