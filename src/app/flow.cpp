@@ -1,5 +1,7 @@
 #include "app/flow.h"
 
+#include <stdexcept>
+
 #include "app/instructions.h"
 #include "app/level_menu.h"
 #include "app/level_start.h"
@@ -47,11 +49,10 @@ Screen show_screen(Game& game, Screen screen) {
     case Screen::kWordResults:      return show_word_results(game);
     case Screen::kQuit:             return Screen::kQuit;
     // clang-format on
-    default:
-      // Until a level's pages are in the game, its start leads back to the level menu; the
-      // other screens are only reached through it.
-      return Screen::kLevelMenu;
   }
+  // Every screen has its case above (the compiler warns when one is missing), so this is
+  // reached only by a value outside the enumeration.
+  throw std::logic_error("no such screen");
 }
 
 void run(Game& game, Screen first, const std::function<void(Screen)>& observer) {
