@@ -2,110 +2,22 @@
 // it, terminals it cannot use, and a terminal that is too small. Every run checks that the
 // terminal is left exactly as it was found.
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/game_in_pane.h"
 #include "support/tmux_session.h"
 
 namespace kc::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kTitlePrompt = "PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS";
 const std::string kMenuTitle = "                         KEYCASCADE";
 const std::string kMenuPrompt = "Enter the number of your choice, and then press the space bar.";
-
-// What the pane's terminal is set to, beyond the line settings: the screen in use, the
-// cursor, keypad and mouse modes, wrapping and the scroll region.
-const std::string kTerminalModes =
-    "alternate=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_flag} "
-    "keypad_cursor=#{keypad_cursor_flag} mouse=#{mouse_any_flag} insert=#{insert_flag} "
-    "origin=#{origin_flag} wrap=#{wrap_flag}";
-// The scroll region, which must again be the whole pane, whatever its size is by then.
-const std::string kScrollRegion = "#{scroll_region_upper} #{scroll_region_lower} #{pane_height}";
-
-struct Launch {
-  std::string command_prefix;   // such as "env TERM=dumb"
-  std::string stdout_redirect;  // such as "> /dev/null"
-  int columns = 100;
-  int lines = 30;
-};
-
-// The program started from a small script in a tmux pane. The script notes the terminal's
-// line settings, waits for the test's go-ahead (so the test can note the terminal's modes
-// too), runs the program, and then notes its exit status and the line settings again.
-class GameInPane {
- public:
-  explicit GameInPane(const Launch& launch = {}) {
-    const fs::path script = dir_.path() / "run.sh";
-    std::ofstream(script) << "cd " << shell_quoted(dir_.path().string()) << " || exit 1\n"
-                          << "trap : INT\n"  // Ctrl+C is for the program, not the script
-                          << "stty -g > stty_before\n"
-                          << "while [ ! -e go ]; do sleep 0.02; done\n"
-                          << "sh -c 'echo $$ > game.pid; exec \"$@\" 2> stderr.txt' sh "
-                          << launch.command_prefix << " " << shell_quoted(KC_BINARY) << " "
-                          << launch.stdout_redirect << "\n"
-                          << "echo $? > status\n"
-                          << "stty -g > stty_after\n"
-                          << "touch finished\n"
-                          << "exec sleep 600\n";
-    pane_ = std::make_unique<TmuxSession>(launch.columns, launch.lines,
-                                          "sh " + shell_quoted(script.string()));
-    started_ = eventually([&] { return fs::exists(file("stty_before")); });
-    modes_before_ = pane_->display(kTerminalModes);
-    std::ofstream(file("go")) << "go\n";
-  }
-
-  bool started() const { return started_; }
-  TmuxSession& pane() { return *pane_; }
-  fs::path file(const std::string& name) const { return dir_.path() / name; }
-  bool wait_until_finished() {
-    return eventually([&] { return fs::exists(file("finished")); });
-  }
-  pid_t game_pid() const { return static_cast<pid_t>(std::stol(read_text_file(file("game.pid")))); }
-  int exit_status() const { return std::stoi(read_text_file(file("status"))); }
-  std::vector<std::string> stderr_lines() const {
-    std::vector<std::string> lines;
-    std::istringstream text(read_text_file(file("stderr.txt")));
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
-  }
-
-  // The terminal after the program is the terminal before it.
-  void expect_terminal_as_before() {
-    const std::string before = read_text_file(file("stty_before"));
-    EXPECT_FALSE(before.empty());
-    EXPECT_EQ(read_text_file(file("stty_after")), before) << "line settings changed";
-    EXPECT_EQ(pane_->display(kTerminalModes), modes_before_) << "terminal modes changed";
-    std::istringstream region(pane_->display(kScrollRegion));
-    int upper = -1, lower = -1, height = -1;
-    region >> upper >> lower >> height;
-    EXPECT_EQ(upper, 0);
-    EXPECT_EQ(lower, height - 1);
-  }
-
- private:
-  TempDirectory dir_;
-  std::unique_ptr<TmuxSession> pane_;
-  bool started_ = false;
-  std::string modes_before_;
-};
-
-std::string dump(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
 
 class TerminalEndToEnd : public ::testing::Test {
  protected:

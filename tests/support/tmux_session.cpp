@@ -81,7 +81,30 @@ std::string TmuxSession::capture_text() const {
 }
 
 void TmuxSession::type(const std::string& text) const {
-  command("send-keys -t " + target_ + " -l " + shell_quoted(text));
+  // tmux takes an argument that ends in ';' as the end of its command, and a backslash
+  // before such a ';' as its escape, so every semicolon goes as its key code instead; "--"
+  // keeps a text that starts with '-' from being read as options. All the pieces go in one
+  // tmux call, in order.
+  std::string commands;
+  std::string run;
+  const auto add = [&](const std::string& piece) {
+    if (!commands.empty()) commands += " \\; ";
+    commands += "send-keys -t " + target_ + " " + piece;
+  };
+  const auto flush_run = [&] {
+    if (!run.empty()) add("-l -- " + shell_quoted(run));
+    run.clear();
+  };
+  for (char c : text) {
+    if (c == ';') {
+      flush_run();
+      add("-H 3b");
+    } else {
+      run += c;
+    }
+  }
+  flush_run();
+  if (!commands.empty()) command(commands);
 }
 
 void TmuxSession::press(const std::string& key_name) const {
