@@ -1,5 +1,6 @@
 #include "console/number_reading.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -27,7 +28,9 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
 
 double read_radix(Reader& in, int radix) {
   double value = 0;
@@ -66,17 +69,22 @@ double read_decimal(Reader& in) {
   const int e = in.peek_upper();
   if (e == 'E' || e == 'D') {
     in.take();
-    std::string exponent;
+    std::string sign;
     if (in.peek() == '+' || in.peek() == '-') {
-      exponent.push_back(static_cast<char>(in.peek()));
+      sign.push_back(static_cast<char>(in.peek()));
       in.take();
     }
-    while (is_digit(in.peek()) && exponent.size() < 6) {
-      exponent.push_back(static_cast<char>(in.peek()));
+    // Every digit of the exponent is read; its value is held to a bound far beyond any
+    // finite number, so leading zeros and long runs of digits read right.
+    constexpr int kExponentBound = 99'999;
+    int exponent = 0;
+    bool has_digits = false;
+    while (is_digit(in.peek())) {
+      exponent = std::min(exponent * 10 + (in.peek() - '0'), kExponentBound);
+      has_digits = true;
       in.take();
     }
-    const bool has_digits = !exponent.empty() && is_digit(exponent.back());
-    if (has_digits) literal += "e" + exponent;
+    if (has_digits) literal += "e" + sign + std::to_string(exponent);
   }
   const double value = std::strtod(literal.c_str(), nullptr);
   return std::isfinite(value) ? value : 0;

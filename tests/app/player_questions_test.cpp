@@ -91,6 +91,34 @@ TEST(GameFlow, ChoosingALevelAgainResetsTheMaximumAndAsksAgain) {
   EXPECT_EQ(s.visited[5], Screen::kFingerPlacement);
 }
 
+TEST(GameFlow, TheSameLevelChosenTwiceAsksNameAndSkillAgain) {
+  Scenario s;
+  // Level 2 as an Advanced player, back to the menu from the first page, then level 2 again
+  // under another name and skill.
+  s.host.type("2 ").after_ms(5).type("Di ").after_ms(5).type("a").after_ms(5).press(kEsc);
+  s.host.after_ms(5).type("2 ").after_ms(5).type("Ed ").after_ms(5).type("b");
+  // As if a round had been played before the way back to the menu.
+  s.step(Screen::kLevelMenu);
+  s.step(Screen::kLevelSetup);
+  s.step(Screen::kNameEntry);
+  s.step(Screen::kSkillQuestion);
+  ASSERT_EQ(s.game.state.player_name, "Di");
+  s.game.state.level_maximum = 48;
+  s.game.state.score = 48;
+  s.visited.clear();
+  EXPECT_EQ(s.run(Screen::kLevelStart), Screen::kDrillPage1);
+  EXPECT_EQ(s.visited, (std::vector<Screen>{
+                           Screen::kLevelStart, Screen::kLetterIntro, Screen::kLevelMenu,
+                           Screen::kLevelSetup, Screen::kNameEntry, Screen::kSkillQuestion,
+                           Screen::kLevelStart, Screen::kFingerPlacement, Screen::kDrillPage1}));
+  EXPECT_EQ(s.game.state.level, 2);
+  EXPECT_EQ(s.game.state.level_maximum, 0);
+  EXPECT_EQ(s.game.state.score, 0);
+  EXPECT_EQ(s.game.state.player_name, "Ed");
+  EXPECT_EQ(s.game.state.letter_pace, 100);
+  EXPECT_EQ(s.game.state.word_pace, 500);
+}
+
 TEST(TitlePrompt, OnlySpaceOrIMoveOn) {
   struct Case {
     const char* keys;

@@ -63,6 +63,20 @@ TEST_F(LineEntryTest, CursorKeyIsOneSlotOfTwoBytesEchoedAsTwoCells) {
   EXPECT_EQ(s.cells(3, 1, 2), std::string("\0H", 2));
 }
 
+TEST_F(LineEntryTest, BackspaceWithNoKeyLeftGoesToColumnOneWhereverTheCursorIs) {
+  // The cursor-left code from column 1 takes the cursor up to the last column of the row
+  // above; a Backspace removes that key, and a second one, with no key left to remove,
+  // blanks column 1 of that row and leaves the cursor there for the next key.
+  s.console.poke(2, 1, 'q');
+  s.console.poke(2, 78, 'w');
+  s.host.type("\x1d").press(kBackspace).press(kBackspace).type("z ");
+  EXPECT_EQ(enter(LineEntryMode::kNumber), (Slots{"z", " "}));
+  EXPECT_EQ(s.cells(2, 1, 2), "z ");
+  EXPECT_EQ(s.cell(2, 78), 'w');
+  EXPECT_EQ(s.console.cursor_row(), 2);
+  EXPECT_EQ(s.console.cursor_column(), 2);
+}
+
 TEST_F(LineEntryTest, BackspaceInLastColumnStaysOnTheRow) {
   s.host.type(std::string(79, 'k')).press(kBackspace).type(" ");
   const Slots slots = enter(LineEntryMode::kName);

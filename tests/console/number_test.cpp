@@ -46,5 +46,16 @@ TEST(NumberReading, Grammar) {
   EXPECT_DOUBLE_EQ(number_at_start_of(std::string("\0H", 2)), 0);
 }
 
+TEST(NumberReading, ExponentReadsAllItsDigits) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  for (const Case& c : {Case{"1E0000001", 10}, Case{"2E-0000001", 0.2},
+                        Case{"3D+00000002x", 300}, Case{"5E0000000000000000000000", 5}}) {
+    EXPECT_DOUBLE_EQ(number_at_start_of(c.text), c.value) << '"' << c.text << '"';
+  }
+}
+
 }  // namespace
 }  // namespace kc

@@ -237,11 +237,21 @@ TEST(WordDrill, PagingKeysLeaveThePage) {
     SCOPED_TRACE(c.name);
     Scenario s;
     start(s, Skill::kBeginning);
+    // The letter round's result, which the results screen shows again after F2.
+    s.game.state.score = 36;
+    s.game.state.level_maximum = 40;
+    s.game.state.error_count = 2;
+    s.game.state.error_list.record('d');
+    s.game.state.error_list.record('k');
     WordTypist typist(s);
     typist.at_word(3, {c.key});
     EXPECT_EQ(s.step(Screen::kWordDrill), c.next);
     EXPECT_EQ(typist.words().size(), 3u);
     EXPECT_EQ(s.host.keys_left(), 0u);
+    EXPECT_EQ(s.game.state.score, 36);
+    EXPECT_EQ(s.game.state.level_maximum, 40);
+    EXPECT_EQ(s.game.state.error_count, 2);
+    EXPECT_EQ(s.game.state.error_list.entries(), "dk");
     // Back to the usual codes for whatever page comes next.
     s.host.press(kF1).press(kF2).press(kF3);
     EXPECT_EQ(s.console.wait_key(), "\x82");
