@@ -5,10 +5,11 @@
 #include <string>
 
 #include "content/content.h"
-#include "game/random_pick.h"
 #include "game/pager.h"
+#include "game/random_pick.h"
 #include "rounds/arrow_flash.h"
 #include "rounds/round_clock.h"
+#include "rounds/status_line.h"
 
 namespace kc {
 namespace {
@@ -46,17 +47,16 @@ void draw_frame(Game& game) {
 }
 
 // Each item is printed on its own, so a long name moves only itself to the next row. No line
-// end follows: a name long enough to push the line onto row 24 would otherwise scroll the
-// whole round up by a row at every character.
+// end follows, and the line stops short of scrolling: a name long enough to reach the end of
+// row 24 would otherwise scroll the whole round up by a row at every character.
 void draw_status(Game& game) {
-  Console& c = game.console;
   const GameState& st = game.state;
-  c.locate(kStatusRow, kStatusColumn);
-  c.print("Your score is");
-  c.print_number(st.score);
-  c.print(st.player_name);
-  c.print(" and your maximimum is");
-  c.print_number(st.level_maximum);
+  StatusLine(game.console, kStatusRow, kStatusColumn)
+      .text("Your score is")
+      .number(st.score)
+      .text(st.player_name)
+      .text(" and your maximimum is")
+      .number(st.level_maximum);
 }
 
 // The polls a row of the fall waits: the skill's letter pace, slowed by the warm-up factor.

@@ -47,9 +47,12 @@ Screen show_word_results(Game& game) {
   c.print(s.player_name);
   c.print(". ");
   c.print("Your errors were the letters ");
-  // Each entry goes out with its comma and blank as one piece, so a piece that does not fit
-  // at the end of a row moves to the next one whole.
-  for (char expected : s.error_list.entries()) c.print(std::string{expected, ',', ' '});
+  // The entry and its ", " are two texts, as on the letter results screen: an entry always
+  // fits in what is left of a row, and only a ", " with no room behind it moves on.
+  for (char expected : s.error_list.entries()) {
+    c.print({&expected, 1});
+    c.print(", ");
+  }
   c.print_line();
   c.print_line_at(11, 3, "If you would like to practice these letters, do so now.");
   c.print_line_at(18, 3, "When you are done, simply press the enter key.");

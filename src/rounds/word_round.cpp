@@ -8,6 +8,7 @@
 #include "game/random_pick.h"
 #include "rounds/arrow_flash.h"
 #include "rounds/round_clock.h"
+#include "rounds/status_line.h"
 #include "rounds/word_pager.h"
 #include "rounds/word_screens.h"
 
@@ -93,15 +94,15 @@ class WordRound {
   }
 
   void show_status() {
-    // Item by item, as a long name may have to start on the next row. No line end: on row 23
-    // it would do nothing visible, and after a name long enough to reach row 24 it would
-    // scroll the whole round up.
-    c_.locate(kStatusRow, 5);
-    c_.print("Your score is");
-    c_.print_number(s_.score);
-    c_.print(s_.player_name);
-    c_.print(" and your maximum is");
-    c_.print_number(s_.level_maximum);
+    // Item by item, as a long name may have to start on the next row. No line end, and the
+    // line stops short of scrolling: after a name long enough to reach the end of row 24 the
+    // whole round would otherwise move up by a row at every word.
+    StatusLine(c_, kStatusRow, 5)
+        .text("Your score is")
+        .number(s_.score)
+        .text(s_.player_name)
+        .text(" and your maximum is")
+        .number(s_.level_maximum);
   }
 
   // The copy falls one row per step; the step's length is a number of polls, not a time.

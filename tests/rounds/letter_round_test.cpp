@@ -75,6 +75,29 @@ TEST_F(LetterRound, ALongNameWrapsItsStatusLineWithoutScrollingTheRound) {
   EXPECT_EQ(s.row(3).substr(59), "LEVEL  1   LETTERS");
 }
 
+// A name of up to 79 keys may fill row 24 or run past it, where a line end, or a text that
+// no longer fits, would scroll the round up by a row at every new character. The status line
+// stops short of that, whatever the name's length.
+TEST_F(LetterRound, NoNameIsLongEnoughToScrollTheRound) {
+  for (std::size_t length : {58u, 61u, 70u, 79u}) {
+    Scenario t;
+    set_up_level(t.game.state, 1, 100);
+    t.host.set_time_of_day(kTenOhSeven);
+    t.game.state.player_name = std::string(length, 'n');
+    LetterPlayer player(t, {{"*"}, {"*"}, {"*"}, {std::string(1, kStrikeF1), 2}});
+    EXPECT_EQ(t.step(Screen::kLetterRound), Screen::kLetterResults);
+    ASSERT_EQ(player.characters.size(), 4u);
+    EXPECT_EQ(t.row(3).substr(59), "LEVEL  1   LETTERS") << length;
+    EXPECT_EQ(t.cells(20, 29, 6), "======") << length;
+    EXPECT_EQ(t.row(25), "F1 for next page, F2 for last page, ESC for Menu.") << length;
+    EXPECT_EQ(t.cell(24, 80), ' ') << length;
+    EXPECT_EQ(t.cells(23, 1, 20), "    Your score is 6 ") << length;
+    // A name that no longer fits behind the score starts row 24, as the console has it.
+    const int name_row = length <= 60 ? 23 : 24;
+    EXPECT_NE(t.row(name_row).find(std::string(length, 'n')), std::string::npos) << length;
+  }
+}
+
 struct SeedCase {
   double time_of_day;
   int seed;

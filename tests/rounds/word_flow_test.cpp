@@ -65,6 +65,31 @@ TEST_F(WordBaseScore, F2OnTheResultsScreenRestartsFromTheOldBase) {
   EXPECT_EQ(st.error_count, 0) << "the new round has its own errors";
 }
 
+TEST_F(WordBaseScore, BackToTheLetterResultsShowsTheBrokenOffWordRound) {
+  st.level_maximum = 50;
+  st.error_count = 2;  // the letter round's, shown when its results were first reached
+  st.error_list.record('d');
+  st.error_list.record('f');
+  script().type("f");
+  ASSERT_EQ(s.step(Screen::kWordIntro), Screen::kWordRound);
+  {
+    WordTypist typist(s, [&](const std::string& word) {
+      if (typist.words.size() > 1) return std::vector<PcKey>{kF2};
+      // A wrong key after the last letter, then the space: one error, recorded as a blank.
+      return keys(word + "! ");
+    });
+    ASSERT_EQ(s.step(Screen::kWordRound), Screen::kWordIntro);
+  }
+  // An Advanced player's F2 on the introduction page goes back to the letter results.
+  script().press(kF2);
+  ASSERT_EQ(s.step(Screen::kWordIntro), Screen::kLetterResults);
+  script().press(kEsc);
+  ASSERT_EQ(s.step(Screen::kLetterResults), Screen::kLevelMenu);
+  EXPECT_EQ(s.row(4), "You scored 60 and the maximum you have obtained on this level is 60 .");
+  EXPECT_EQ(s.row(5), "You made 1 error(s) Ann.");
+  EXPECT_EQ(s.console.screen().row_bytes(7).substr(0, 33), "Your error(s) were the letters  ,");
+}
+
 TEST(WordFlow, TheResultsScreenLeadsToThePlayAgainQuestionThroughTheDispatcher) {
   Scenario s;
   set_up_player(s.game.state, 2, Skill::kBeginning);

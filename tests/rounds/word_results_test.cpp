@@ -124,22 +124,42 @@ TEST_F(WordResults, ListsTheFirstEightyOfMoreWrongKeys) {
 
   EXPECT_THROW(s.step(Screen::kWordResults), ScriptExhausted);
 
-  // Each entry goes out as one piece with its comma and blank, so a piece that would not fit
-  // at the end of a row starts the next one.
-  const std::string piece{expected, ',', ' '};
-  auto pieces = [&](int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += piece;
-    return text;
-  };
+  // The entry and its ", " go out as two texts, like the letter results' list: where the
+  // ", " no longer fits behind an entry in column 79 it opens the next row.
+  std::string list;
+  for (int i = 0; i < 80; ++i) list += std::string{expected, ',', ' '};
   EXPECT_EQ(s.row(8),
-            "  You made 85 error(s) Ann. Your errors were the letters " + pieces(7).substr(0, 20));
-  EXPECT_EQ(s.row(9), pieces(26).substr(0, 77));
-  EXPECT_EQ(s.row(10), pieces(26).substr(0, 77));
-  // The 21 pieces of row 11 reach column 63; the practice text is then printed over them.
-  EXPECT_EQ(s.cells(11, 1, 2), piece.substr(0, 2));
-  EXPECT_EQ(s.cells(11, 58, 7), pieces(2) + " ") << "80 entries and no more";
+            "  You made 85 error(s) Ann. Your errors were the letters " + list.substr(0, 22));
+  EXPECT_EQ(s.cell(8, 80), ' ');
+  EXPECT_EQ(s.row(9), list.substr(22, 79)) << "full to column 80, where a blank ends it";
+  EXPECT_EQ(s.row(10), list.substr(102, 79)) << "an entry in column 79, its comma below";
+  // Row 11 holds the last 19 entries up to column 59; the practice text is printed over them.
+  EXPECT_EQ(s.cells(11, 1, 2), ", ");
+  EXPECT_EQ(s.cells(11, 58, 3), ",  ") << "80 entries and no more";
   EXPECT_EQ(s.cells(11, 3, 55), "If you would like to practice these letters, do so now.");
+}
+
+// Where the list meets the end of row 8 depends on the name's length: an entry always fits
+// in the row's last cells, and only its ", " moves on when it does not fit behind it.
+TEST_F(WordResults, AnEntryAtTheEndOfARowStaysAndOnlyItsCommaMovesOn) {
+  struct Case {
+    const char* name;
+    std::string row8_end;  // columns 77 to 80
+    std::string row9_start;
+  };
+  // With Ann the eight entries start in column 58, with Anna in 59, with Annie in 60.
+  for (const Case& c : {Case{"Ann", ", s ", ", a, s"}, Case{"Anna", "a, s", ", a, s"},
+                        Case{"Annie", " a, ", "s, a, s"}}) {
+    Scenario t;
+    t.game.state = st;
+    t.game.state.player_name = c.name;
+    t.game.state.error_count = 11;
+    t.game.state.error_list.clear();
+    for (char e : std::string("asasasasasd")) t.game.state.error_list.record(e);
+    EXPECT_THROW(t.step(Screen::kWordResults), ScriptExhausted);
+    EXPECT_EQ(t.cells(8, 77, 4), c.row8_end) << c.name;
+    EXPECT_EQ(t.row(9).substr(0, c.row9_start.size()), c.row9_start) << c.name;
+  }
 }
 
 // Plays a real round that types exactly `target` characters (letters and spaces of completed

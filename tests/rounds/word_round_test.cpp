@@ -79,6 +79,20 @@ TEST_F(WordRound, DrawsItsScreenAroundTheFirstWord) {
   EXPECT_EQ(st.typed_character_count, 0);
 }
 
+TEST_F(WordRound, ANameOfSeventyNineKeysDoesNotScrollTheRound) {
+  set_up_player(st, 1, Skill::kAdvanced, std::string(79, 'n'));
+  WordTypist typist(s, [&](const std::string& word) {
+    if (typist.words.size() < 3) return typed_right(word);
+    return std::vector<PcKey>{kF1};
+  });
+  EXPECT_EQ(s.step(Screen::kWordRound), Screen::kWordResults);
+  ASSERT_EQ(typist.words.size(), 3u) << "every word was found between the markers";
+  EXPECT_EQ(s.row(3), blanks(59) + "LEVEL  1   WORDS");
+  EXPECT_EQ(s.cells(23, 1, 21), "    Your score is 20 ");
+  EXPECT_EQ(s.row(24), std::string(79, 'n'));
+  EXPECT_EQ(s.row(25), "F1 for next page, F2 for last page, ESC for Menu.");
+}
+
 // The fall has no clock of its own: a row lasts 0.8 x the word pace in polls.
 TEST(WordRoundFall, EachRowLastsItsPollsOnTheVirtualClock) {
   struct Case {

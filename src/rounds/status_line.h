@@ -1,0 +1,28 @@
+#pragma once
+#include <string_view>
+
+#include "console/console.h"
+
+namespace kc {
+
+// The status line of a round, printed piece by piece as the console prints texts (a piece
+// that does not fit in the rest of a row starts on the next one), with one exception: it
+// never makes the screen scroll. A name long enough to carry the line to the end of row 24
+// would otherwise scroll the whole round up by a row at every new character or word, so the
+// line stops at the first piece or character that would do that.
+class StatusLine {
+ public:
+  StatusLine(Console& console, int row, int column);
+
+  StatusLine& text(std::string_view piece);
+  StatusLine& number(float value);
+
+ private:
+  // Whether printing `ch` at the cursor would end a line on the last scrolling row.
+  bool would_scroll(char ch) const;
+
+  Console& console_;
+  bool stopped_ = false;
+};
+
+}  // namespace kc
