@@ -3,11 +3,10 @@
 #include <string>
 
 #include "game/pager.h"
+#include "rounds/results_common.h"
 
 namespace kc {
 namespace {
-
-constexpr int kPracticeRow = 12;
 
 void draw_score(Game& game) {
   Console& c = game.console;
@@ -17,11 +16,7 @@ void draw_score(Game& game) {
   c.print_number(st.level);
   c.print_line(" LETTERS");
   c.print_line();
-  c.print("You scored");
-  c.print_number(st.score);
-  c.print("and the maximum you have obtained on this level is");
-  c.print_number(st.level_maximum);
-  c.print_line(".");
+  print_score_line(c, st, "You scored");
 }
 
 void draw_errors(Game& game) {
@@ -34,12 +29,8 @@ void draw_errors(Game& game) {
   c.print_line(".");
   c.print_line();
   c.print("Your error(s) were the letters ");
-  // Entry and comma are printed one by one, so the list wraps at the last column like the
-  // console's text. Past 80 wrong keys the count goes on but only the entries held are listed.
-  for (char expected : st.error_list.entries()) {
-    c.print({&expected, 1});
-    c.print(",");
-  }
+  // Past 80 wrong keys the count goes on but only the entries held are listed.
+  print_error_entries(c, st.error_list, ",");
   c.print_line();
   c.print_line_at(11, 1, "If you would like to practice these letters, do so now.");
   c.print_line_at(18, 1, "When you are done, simply press the enter key");
@@ -60,22 +51,16 @@ Screen show_letter_results(Game& game) {
     return Screen::kNoErrorPage;
   }
   draw_errors(game);
-  // Keys struck in the last moments of the round are not practice.
-  c.empty_keyboard();
-  c.locate(kPracticeRow, 1);
-  c.show_cursor();
-  for (;;) {
-    const std::string key = c.wait_key();
-    if (key == "\x1B") return Screen::kLevelMenu;
-    if (key == "\x83") return Screen::kLetterRound;
-    if (key == "\r" || key == "\x82") {
+  switch (run_practice_box(c)) {
+    case PracticeExit::kEscape:
+      return Screen::kLevelMenu;
+    case PracticeExit::kF2:
+      return Screen::kLetterRound;
+    case PracticeExit::kForward:
       c.hide_cursor();
       return Screen::kWordPartStart;
-    }
-    // The practice text is only shown, never checked: every other key prints as the console
-    // prints it, control codes and all.
-    c.print(key);
   }
+  return Screen::kLevelMenu;
 }
 
 }  // namespace kc

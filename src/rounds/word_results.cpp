@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "rounds/results_common.h"
 #include "rounds/word_pager.h"
 #include "rounds/word_screens.h"
 
@@ -24,11 +25,7 @@ Screen show_word_results(Game& game) {
   c.print_number(s.level);
   c.print_line(" WORDS");
   c.print_line();
-  c.print("  You scored");
-  c.print_number(s.score);
-  c.print("and the maximum you have obtained on this level is");
-  c.print_number(s.level_maximum);
-  c.print_line(".");
+  print_score_line(c, s, "  You scored");
   // The speed takes the place of the count; the top-ten table records it.
   s.typed_character_count = static_cast<float>(words_per_minute(s.typed_character_count));
   c.locate(6, 3);
@@ -47,31 +44,21 @@ Screen show_word_results(Game& game) {
   c.print(s.player_name);
   c.print(". ");
   c.print("Your errors were the letters ");
-  // The entry and its ", " are two texts, as on the letter results screen: an entry always
-  // fits in what is left of a row, and only a ", " with no room behind it moves on.
-  for (char expected : s.error_list.entries()) {
-    c.print({&expected, 1});
-    c.print(", ");
-  }
+  print_error_entries(c, s.error_list, ", ");
   c.print_line();
   c.print_line_at(11, 3, "If you would like to practice these letters, do so now.");
   c.print_line_at(18, 3, "When you are done, simply press the enter key.");
   show_word_pager(c);
-  // Keys struck in the last moments of the round, an Enter among them, must not skip this.
-  c.empty_keyboard();
-  c.locate(12, 1);
-  c.show_cursor();
-  for (;;) {
-    const std::string key = c.wait_key();
-    if (key == "\x83") {
+  switch (run_practice_box(c)) {
+    case PracticeExit::kF2:
       s.score = s.base_score;
       return Screen::kWordRound;
-    }
-    if (key == "\x1B") return Screen::kLevelMenu;
-    if (key == "\r" || key == "\x82") return Screen::kPlayAgain;
-    // The practice box only shows what is typed, control codes acting as the console has them.
-    c.print(key);
+    case PracticeExit::kEscape:
+      return Screen::kLevelMenu;
+    case PracticeExit::kForward:
+      return Screen::kPlayAgain;
   }
+  return Screen::kLevelMenu;
 }
 
 }  // namespace kc
