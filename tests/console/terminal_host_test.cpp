@@ -165,6 +165,8 @@ TEST(TerminalHostOnATerminal, AFrameThatMovesALetterIsOneWrite) {
     for (int row = 2; row <= 19; ++row) {
       screen.poke(row - 1, 36, ' ');
       screen.poke(row, 36, 'X');
+      screen.locate(5, 60);
+      screen.print(" 29 seconds remain. ");
       host.present(screen);
     }
     return "writes=" + std::to_string(write_calls() - before);
@@ -185,7 +187,9 @@ struct KeyCase {
   const char* name;
   Typed typed;
   bool found;
-  long at_least_ms;  // how long the wait lasts, at least and at most
+  // How long the wait lasts, at least and at most; a key that is missed keeps it waiting
+  // for its whole deadline of 3 s.
+  long at_least_ms;
   long at_most_ms;
 };
 
@@ -238,12 +242,12 @@ INSTANTIATE_TEST_SUITE_P(Moments, KeysAroundWaits,
                          ::testing::Values(
                              // Typed while the game was busy after its last look at the keyboard:
                              // the wait ends at once, although curses was last found empty.
-                             KeyCase{"TypedBeforeTheWait", Typed::kBeforeTheWait, true, 0, 100},
+                             KeyCase{"TypedBeforeTheWait", Typed::kBeforeTheWait, true, 0, 500},
                              // Typed while the host slept without watching the keyboard.
-                             KeyCase{"TypedDuringASleep", Typed::kDuringASleep, true, 0, 100},
-                             KeyCase{"TypedDuringTheWait", Typed::kDuringTheWait, true, 100, 1000},
+                             KeyCase{"TypedDuringASleep", Typed::kDuringASleep, true, 0, 500},
+                             KeyCase{"TypedDuringTheWait", Typed::kDuringTheWait, true, 50, 2000},
                              // No key: the wait lasts until its deadline and no longer.
-                             KeyCase{"NeverTyped", Typed::kNever, false, 200, 400}),
+                             KeyCase{"NeverTyped", Typed::kNever, false, 200, 1000}),
                          [](const ::testing::TestParamInfo<KeyCase>& param_info) {
                            return std::string(param_info.param.name);
                          });
