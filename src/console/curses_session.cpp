@@ -99,6 +99,12 @@ void CursesSession::set_modes() {
   if (has_colors() && start_color() == OK) {
     colour_ = init_pair(kGreyOnBlack, COLOR_WHITE, COLOR_BLACK) == OK;
   }
+  // Until it has once come back from leaving curses mode, curses writes out every cursor
+  // movement on its own, which makes three or four writes of a frame that moves one letter,
+  // and as many wake-ups of the terminal. Leaving and coming back before anything is drawn
+  // makes every frame one write.
+  endwin();
+  refresh();
   curs_set(0);
 }
 

@@ -31,6 +31,10 @@ std::string plain_number(float value) {
     trim_fraction(mantissa);
     return sign + mantissa + text.substr(e);
   }
+  // Whole numbers, which is what the game shows nearly always, need no formatting.
+  if (magnitude == std::floor(magnitude)) {
+    return sign + std::to_string(static_cast<long>(magnitude));
+  }
   char buffer[48];
   const int whole_digits = magnitude < 1 ? 0 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
   const int decimals = 7 - whole_digits < 0 ? 0 : 7 - whole_digits;

@@ -32,6 +32,11 @@ class ScreenModel {
   std::uint8_t at(int row, int column) const;
   // The bytes of one row, all width() cells.
   std::string row_bytes(int row) const;
+  // The stored cells of row 1 to kRows, all kMaxColumns of them: a quick way to compare two
+  // screens row by row.
+  const std::array<std::uint8_t, kMaxColumns>& row_cells(int row) const {
+    return cells_[static_cast<std::size_t>(row - 1)];
+  }
   // Counts every change that can alter what is shown; a host redraws when it moves.
   std::uint64_t version() const { return version_; }
 

@@ -39,9 +39,8 @@ FrameLayout layout_frame(int lines, int columns) {
   return layout;
 }
 
-std::array<char32_t, FrameLayout::kColumns> terminal_row(const ScreenModel& screen, int row,
-                                                         bool wide_forms) {
-  std::array<char32_t, FrameLayout::kColumns> cells{};
+TerminalRow terminal_row(const ScreenModel& screen, int row, bool wide_forms) {
+  TerminalRow cells{};
   cells.fill(U' ');
   const int width = screen.width();
   if (width >= FrameLayout::kColumns) {
@@ -64,6 +63,15 @@ std::array<char32_t, FrameLayout::kColumns> terminal_row(const ScreenModel& scre
     }
   }
   return cells;
+}
+
+std::bitset<FrameLayout::kColumns> changed_cells(const TerminalRow& shown,
+                                                 const TerminalRow& next) {
+  std::bitset<FrameLayout::kColumns> changed;
+  for (std::size_t x = 0; x < next.size(); ++x) {
+    if (next[x] != 0 && next[x] != shown[x]) changed.set(x);
+  }
+  return changed;
 }
 
 int terminal_column_of(const ScreenModel& screen, int column) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,14 @@ FrameLayout layout_frame(int lines, int columns);
 // printable ASCII is drawn as its full-width form (the next entry is then 0, the second half
 // of that character); shade and block glyphs are doubled, so bars stay solid; any other glyph
 // is followed by a blank.
-std::array<char32_t, FrameLayout::kColumns> terminal_row(const ScreenModel& screen, int row,
-                                                         bool wide_forms);
+using TerminalRow = std::array<char32_t, FrameLayout::kColumns>;
+TerminalRow terminal_row(const ScreenModel& screen, int row, bool wide_forms);
+
+// The cells of a row to hand to curses when the terminal shows `shown` and is to show `next`:
+// those that differ, but not the second half of a wide character (0), which its first half
+// covers. Curses compares the whole terminal at every refresh, and the less it is handed, the
+// less it has to compare.
+std::bitset<FrameLayout::kColumns> changed_cells(const TerminalRow& shown, const TerminalRow& next);
 
 // The terminal column, from the left edge of the area, of a screen column.
 int terminal_column_of(const ScreenModel& screen, int column);

@@ -21,6 +21,7 @@ constexpr short kGreyOnBlack = 1;
 constexpr int kCursorHidden = 0;
 constexpr int kCursorThin = 1;
 constexpr int kCursorBlock = 2;
+constexpr char32_t kNoGlyph = 0xFFFFFFFF;
 
 std::int64_t monotonic_us() {
   timespec ts{};
@@ -36,11 +37,13 @@ void put_cell(int y, int x, char32_t glyph, short pair) {
   mvadd_wch(y, x, &cell);
 }
 
+bool same_cursor(const ScreenModel::Cursor& a, const ScreenModel::Cursor& b) {
+  return a.row == b.row && a.column == b.column && a.visible == b.visible &&
+         a.first_line == b.first_line && a.last_line == b.last_line;
+}
+
 bool same_row(const ScreenModel& a, const ScreenModel& b, int row) {
-  for (int column = 1; column <= a.width(); ++column) {
-    if (a.at(row, column) != b.at(row, column)) return false;
-  }
-  return true;
+  return a.row_cells(row) == b.row_cells(row);
 }
 
 }  // namespace
@@ -87,12 +90,16 @@ void TerminalHost::present(const ScreenModel& screen) {
   check_quit();
   tick_audio();
   if (shown_ && shown_->version() == screen.version() && !full_redraw_) return;
+  const bool cursor_changed = !shown_ || !same_cursor(shown_->cursor(), screen.cursor());
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     if (!shown_ || shown_->width() != screen.width() || !same_row(*shown_, screen, row)) {
       dirty_rows_.set(static_cast<std::size_t>(row - 1));
     }
   }
   shown_ = screen;
+  // Text printed again as it was, such as a clock whose seconds have not moved, changes
+  // nothing on the terminal: curses is not even asked to look.
+  if (dirty_rows_.none() && !cursor_changed && !full_redraw_) return;
   draw();
 }
 
@@ -108,16 +115,22 @@ void TerminalHost::draw() {
     erase();
     clearok(stdscr, TRUE);
     dirty_rows_.set();
+    // Matches no glyph, so that every cell is drawn.
+    for (TerminalRow& cells : drawn_) cells.fill(kNoGlyph);
     full_redraw_ = false;
   }
   const short pair = curses_.colour() ? kGreyOnBlack : 0;
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     if (!dirty_rows_.test(static_cast<std::size_t>(row - 1))) continue;
-    const auto cells = terminal_row(*shown_, row, curses_.utf8());
+    const TerminalRow cells = terminal_row(*shown_, row, curses_.utf8());
+    TerminalRow& drawn = drawn_[static_cast<std::size_t>(row - 1)];
+    const auto changed = changed_cells(drawn, cells);
     for (int x = 0; x < FrameLayout::kColumns; ++x) {
-      if (cells[x] == 0) continue;  // the second half of a wide character
-      put_cell(layout.top + row - 1, layout.left + x, cells[x], pair);
+      if (changed.test(static_cast<std::size_t>(x))) {
+        put_cell(layout.top + row - 1, layout.left + x, cells[x], pair);
+      }
     }
+    drawn = cells;
   }
   dirty_rows_.reset();
   draw_cursor(layout.top, layout.left);
@@ -162,6 +175,7 @@ void TerminalHost::on_resize() {
 }
 
 void TerminalHost::read_input() {
+  input_drained_ = true;
   for (;;) {
     wint_t ch = 0;
     const int kind = get_wch(&ch);
@@ -190,8 +204,13 @@ bool TerminalHost::wait_for_key(std::optional<std::int64_t> deadline_us) {
   for (;;) {
     check_quit();
     if (!pending_.empty()) return true;
-    read_input();
-    if (!pending_.empty()) return true;
+    // Curses is asked again only when the terminal has sent something since it was last
+    // emptied, or a signal came: each asking costs a system call, and a timed row would
+    // otherwise ask three times for one wake-up.
+    if (!input_drained_) {
+      read_input();
+      if (!pending_.empty()) return true;
+    }
     tick_audio();
     if (deadline_us && now_us() >= *deadline_us) return false;
     block(deadline_us, true);
@@ -223,6 +242,9 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us, bool watch_input) 
   pollfd fds[2] = {{signals_.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
   const nfds_t count = watch_input ? 2 : 1;
   const int ready = ppoll(fds, count, timeout_pointer, nullptr);
+  // Whatever woke the wait may have brought input, unless the time simply ran out while the
+  // input was watched.
+  if (ready != 0 || !watch_input) input_drained_ = false;
   if (ready < 0) {
     if (errno == EINTR) return;
     throw std::system_error(errno, std::generic_category(), "waiting for the terminal");

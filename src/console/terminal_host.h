@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "console/host.h"
 #include "console/key_decoder.h"
 #include "console/signal_pipe.h"
+#include "console/terminal_frame.h"
 
 namespace kc {
 
@@ -61,9 +63,13 @@ class TerminalHost final : public Host {
   KeyDecoder decoder_;
   std::vector<PcKey> pending_;
   std::optional<ScreenModel> shown_;  // what the terminal shows, or is to show once it fits
-  std::bitset<ScreenModel::kRows> dirty_rows_;  // rows of shown_ not yet drawn into curses
+  // Rows of shown_ not yet drawn into curses, and what curses holds for each row.
+  std::bitset<ScreenModel::kRows> dirty_rows_;
+  std::array<TerminalRow, ScreenModel::kRows> drawn_{};
   bool full_redraw_ = true;
   bool hung_up_ = false;
+  // Curses had no more keys when last asked, and nothing has woken a wait since.
+  bool input_drained_ = false;
   int cursor_mode_ = -1;
   bool restored_ = false;
 };

@@ -76,6 +76,43 @@ TEST(TerminalFrame, DrawsFortyColumnsDoubleWideAcrossTheSameArea) {
   EXPECT_EQ(terminal_column_of(screen, 40), 78);
 }
 
+// The terminal columns handed to curses, as "0 1 35".
+std::string columns_of(const std::bitset<FrameLayout::kColumns>& cells) {
+  std::string text;
+  for (std::size_t x = 0; x < cells.size(); ++x) {
+    if (cells.test(x)) text += (text.empty() ? "" : " ") + std::to_string(x);
+  }
+  return text;
+}
+
+TEST(TerminalFrame, HandsCursesOnlyTheCellsThatChange) {
+  const auto row_of = [](int width, const std::string& text) {
+    ScreenModel screen;
+    screen.set_width(width);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      screen.poke(5, static_cast<int>(i) + 1, static_cast<std::uint8_t>(text[i]));
+    }
+    return terminal_row(screen, 5, true);
+  };
+  struct Case {
+    const char* what;
+    TerminalRow shown, next;
+    const char* columns;
+  };
+  const Case cases[] = {
+      {"nothing changed", row_of(80, "LEVEL 1"), row_of(80, "LEVEL 1"), ""},
+      {"a letter one cell on", row_of(80, "  X"), row_of(80, "   X"), "2 3"},
+      {"a digit of the clock", row_of(80, " 29 seconds"), row_of(80, " 28 seconds"), "2"},
+      // A wide letter covers the cell of its second half, which is never handed over.
+      {"narrow to wide", row_of(80, "ab"), row_of(40, "K"), "0"},
+      {"wide to narrow", row_of(40, "KE"), row_of(80, "Kxyz"), "0 1 2 3"},
+      {"a wide letter changes", row_of(40, "KE"), row_of(40, "KA"), "2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(columns_of(changed_cells(c.shown, c.next)), c.columns) << c.what;
+  }
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;

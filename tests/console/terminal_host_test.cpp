@@ -1,0 +1,256 @@
+// The terminal host on a real pseudo-terminal: what a frame costs the terminal, and keys that
+// arrive around the host's waits. Each case runs the host in a child process whose standard
+// input and output are the pseudo-terminal; the test plays the terminal and the typist.
+#include "console/terminal_host.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace kc {
+namespace {
+
+// Lines between the test and the child, over a pair of pipes.
+class Channel {
+ public:
+  Channel(int in, int out) : in_(in), out_(out) {}
+  void send(const std::string& line) const {
+    const std::string text = line + "\n";
+    if (write(out_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+      std::perror("channel write");
+    }
+  }
+  // The next line, or empty when the other side has gone.
+  std::string receive() const {
+    std::string line;
+    char c = 0;
+    while (read(in_, &c, 1) == 1 && c != '\n') line.push_back(c);
+    return line;
+  }
+
+ private:
+  int in_;
+  int out_;
+};
+
+// The write system calls this process has made so far.
+long write_calls() {
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (io == nullptr) return -1;
+  char name[32];
+  long value = 0;
+  long calls = -1;
+  while (std::fscanf(io, "%31s %ld", name, &value) == 2) {
+    if (std::strcmp(name, "syscw:") == 0) calls = value;
+  }
+  std::fclose(io);
+  return calls;
+}
+
+// A child process on a fresh 30 x 100 pseudo-terminal. `body` runs there with a channel to
+// the test and returns its findings as "name=value" lines; the test reads the terminal's
+// output all along, as a terminal would, so the child never blocks on it.
+class ChildOnTerminal {
+ public:
+  explicit ChildOnTerminal(const std::function<std::string(TerminalHost&, const Channel&)>& body) {
+    int to_child[2];
+    int to_test[2];
+    if (pipe(to_child) != 0 || pipe(to_test) != 0) return;
+    winsize size{};
+    size.ws_row = 30;
+    size.ws_col = 100;
+    child_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      close(to_child[1]);
+      close(to_test[0]);
+      const Channel channel(to_child[0], to_test[1]);
+      if (std::getenv("TERM") == nullptr) setenv("TERM", "xterm-256color", 1);
+      std::string report;
+      try {
+        TerminalHost host;
+        report = body(host, channel);
+        host.restore();
+      } catch (const TerminalUnavailable& error) {
+        report = std::string("unavailable=") + error.what();
+      }
+      channel.send(report);
+      channel.send("end");
+      _exit(0);
+    }
+    close(to_child[0]);
+    close(to_test[1]);
+    channel_ = std::make_unique<Channel>(to_test[0], to_child[1]);
+    fds_[0] = to_test[0];
+    fds_[1] = to_child[1];
+    drain_ = std::thread([master = master_] {
+      char buffer[4096];
+      for (;;) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        break;  // EIO once the child has closed its side
+      }
+    });
+  }
+
+  ~ChildOnTerminal() {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (drain_.joinable()) drain_.join();
+    if (master_ >= 0) close(master_);
+    for (int fd : fds_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  bool started() const { return child_ > 0 && channel_ != nullptr; }
+  const Channel& channel() const { return *channel_; }
+  void type(const std::string& keys) const {
+    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+      std::perror("typing");
+    }
+  }
+
+  // The child's findings, once it has finished.
+  std::map<std::string, std::string> report() {
+    std::map<std::string, std::string> values;
+    for (std::string line = channel_->receive(); !line.empty() && line != "end";
+         line = channel_->receive()) {
+      std::istringstream fields(line);
+      for (std::string field; fields >> field;) {
+        const auto equals = field.find('=');
+        if (equals != std::string::npos) values[field.substr(0, equals)] = field.substr(equals + 1);
+      }
+    }
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return values;
+  }
+
+ private:
+  pid_t child_ = -1;
+  int master_ = -1;
+  int fds_[2] = {-1, -1};
+  std::unique_ptr<Channel> channel_;
+  std::thread drain_;
+};
+
+TEST(TerminalHostOnATerminal, AFrameThatMovesALetterIsOneWrite) {
+  ChildOnTerminal child([](TerminalHost& host, const Channel&) {
+    ScreenModel screen;
+    screen.locate(20, 29);
+    screen.print("======   ======");
+    screen.locate(1, 32);
+    screen.print("XXXXXXXXX");
+    host.present(screen);  // the first frame paints the whole screen
+    const long before = write_calls();
+    for (int row = 2; row <= 19; ++row) {
+      screen.poke(row - 1, 36, ' ');
+      screen.poke(row, 36, 'X');
+      screen.locate(5, 60);
+      screen.print(" 29 seconds remain. ");
+      host.present(screen);
+    }
+    return "writes=" + std::to_string(write_calls() - before);
+  });
+  ASSERT_TRUE(child.started());
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  if (report["writes"] == "-1") GTEST_SKIP() << "no count of write calls on this system";
+  // Curses left to itself writes each cursor movement out on its own: three or four writes a
+  // frame, each a wake-up for the terminal.
+  EXPECT_EQ(report["writes"], "18");
+}
+
+// When the key is typed, relative to the host's waits.
+enum class Typed { kBeforeTheWait, kDuringASleep, kDuringTheWait, kNever };
+
+struct KeyCase {
+  const char* name;
+  Typed typed;
+  bool found;
+  // How long the wait lasts, at least and at most; a key that is missed keeps it waiting
+  // for its whole deadline of 3 s.
+  long at_least_ms;
+  long at_most_ms;
+};
+
+class KeysAroundWaits : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeysAroundWaits, AreFoundAsSoonAsTheyArrive) {
+  const KeyCase c = GetParam();
+  ChildOnTerminal child([&c](TerminalHost& host, const Channel& channel) {
+    host.present(ScreenModel{});
+    host.take_keys();  // nothing yet: curses has been asked and had nothing
+    channel.send("ready");
+    if (c.typed == Typed::kDuringASleep) host.sleep_until(host.now_us() + 300'000);
+    channel.receive();  // the test has typed, or will do so during the wait
+    const std::int64_t start = host.now_us();
+    const bool found = host.wait_for_key(start + (c.found ? 3'000'000 : 200'000));
+    const long waited_ms = static_cast<long>((host.now_us() - start) / 1000);
+    std::string keys;
+    for (const PcKey& key : host.take_keys()) keys += key.text();
+    return "found=" + std::to_string(found) + " waited_ms=" + std::to_string(waited_ms) +
+           " keys=" + (keys.empty() ? "none" : keys);
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.channel().receive(), "ready");
+  switch (c.typed) {
+    case Typed::kBeforeTheWait:
+    case Typed::kDuringASleep:
+      child.type("k");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      child.channel().send("go");
+      break;
+    case Typed::kDuringTheWait:
+      child.channel().send("go");
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      child.type("k");
+      break;
+    case Typed::kNever:
+      child.channel().send("go");
+      break;
+  }
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  EXPECT_EQ(report["found"], c.found ? "1" : "0");
+  EXPECT_EQ(report["keys"], c.found ? "k" : "none");
+  const long waited = std::stol(report["waited_ms"]);
+  EXPECT_GE(waited, c.at_least_ms);
+  EXPECT_LE(waited, c.at_most_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, KeysAroundWaits,
+                         ::testing::Values(
+                             // Typed while the game was busy after its last look at the keyboard:
+                             // the wait ends at once, although curses was last found empty.
+                             KeyCase{"TypedBeforeTheWait", Typed::kBeforeTheWait, true, 0, 500},
+                             // Typed while the host slept without watching the keyboard.
+                             KeyCase{"TypedDuringASleep", Typed::kDuringASleep, true, 0, 500},
+                             KeyCase{"TypedDuringTheWait", Typed::kDuringTheWait, true, 50, 2000},
+                             // No key: the wait lasts until its deadline and no longer.
+                             KeyCase{"NeverTyped", Typed::kNever, false, 200, 1000}),
+                         [](const ::testing::TestParamInfo<KeyCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+}  // namespace
+}  // namespace kc
