@@ -48,10 +48,12 @@
 #include "game/game.h"
 #include "rounds/letter_round.h"
 #include "rounds/word_screens.h"
+#include "support/process_io.h"
 
 namespace {
 
 using kc::Console;
+using kc::test::write_calls;
 
 constexpr int kLetterColumn = 36;
 constexpr int kWordColumn = 39;
@@ -78,19 +80,6 @@ double cpu_seconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The write system calls the process has made: the terminal output of a frame should be one.
-long write_calls() {
-  std::FILE* io = std::fopen("/proc/self/io", "r");
-  if (io == nullptr) return -1;
-  char name[32];
-  long value = 0;
-  long calls = -1;
-  while (std::fscanf(io, "%31s %ld", name, &value) == 2) {
-    if (std::strcmp(name, "syscw:") == 0) calls = value;
-  }
-  std::fclose(io);
-  return calls;
-}
 
 // Times the process gave up the processor of its own accord: one per sleep, so one per
 // wake-up.

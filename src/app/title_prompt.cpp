@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/pager.h"
+
 namespace kc {
 
 void start_up(Console& console) {
@@ -11,8 +13,7 @@ void start_up(Console& console) {
 
 void program_function_keys(Console& console) {
   // F1, F2 and F3 send codes of their own, which the pages of a level test for.
-  console.program_function_key(1, std::string(1, '\x82'));
-  console.program_function_key(2, std::string(1, '\x83'));
+  set_usual_page_keys(console);
   console.program_function_key(3, std::string(1, '\x84'));
 }
 

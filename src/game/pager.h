@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
 #include <string_view>
+
+#include "console/console.h"
 
 namespace kc {
 
@@ -19,5 +22,12 @@ inline constexpr std::string_view kNoErrorPagerLine = "F1 to next, F2 to last, E
 inline constexpr std::string_view kF1Code = "\x82";  // 130
 inline constexpr std::string_view kF2Code = "\x83";  // 131
 inline constexpr std::string_view kEscapeCode = "\x1B";
+
+// Gives F1 and F2 their usual codes back: the word drill page changes them while it is shown,
+// and every page that can follow it sets them again.
+inline void set_usual_page_keys(Console& console) {
+  console.program_function_key(1, std::string(kF1Code));
+  console.program_function_key(2, std::string(kF2Code));
+}
 
 }  // namespace kc

@@ -1,10 +1,10 @@
 #include <string>
 
 #include "content/content.h"
+#include "game/pager.h"
 #include "game/random_pick.h"
 #include "lessons/lessons.h"
 #include "lessons/level_header.h"
-#include "game/pager.h"
 #include "lessons/typing_check.h"
 
 namespace kc {
@@ -22,10 +22,7 @@ class WordDrillKeys {
     console_.program_function_key(1, "\x84");
     console_.program_function_key(2, "\x85");
   }
-  ~WordDrillKeys() {
-    console_.program_function_key(1, std::string(kF1Code));
-    console_.program_function_key(2, std::string(kF2Code));
-  }
+  ~WordDrillKeys() { set_usual_page_keys(console_); }
   WordDrillKeys(const WordDrillKeys&) = delete;
   WordDrillKeys& operator=(const WordDrillKeys&) = delete;
 

@@ -42,8 +42,7 @@ void draw_errors(Game& game) {
 Screen show_letter_results(Game& game) {
   Console& c = game.console;
   // The word drill gives F1 and F2 other codes while it runs and may hand over to this screen.
-  c.program_function_key(1, "\x82");
-  c.program_function_key(2, "\x83");
+  set_usual_page_keys(c);
   c.clear();
   draw_score(game);
   if (game.state.error_count == 0) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/pager.h"
 #include "rounds/word_pager.h"
 #include "rounds/word_screens.h"
 
@@ -44,13 +45,24 @@ Screen page_before(const GameState& state) {
   return state.letter_pace >= 50 ? Screen::kWordDrill : Screen::kLetterResults;
 }
 
+// Both pages wait for the same keys (keys typed earlier are taken: a player may already have
+// pressed f); only the introduction page knows `i`.
+Screen wait_for_start(Game& game, bool offers_instructions) {
+  for (;;) {
+    const std::string key = game.console.wait_key();
+    if (key == "\x1B") return Screen::kLevelMenu;
+    if (key == "\x83") return page_before(game.state);
+    if (key == "f" || key == "\x82") return Screen::kWordRound;
+    if (offers_instructions && key == "i") return Screen::kWordInstructions;
+  }
+}
+
 }  // namespace
 
 Screen show_word_intro(Game& game) {
   Console& c = game.console;
   // The word drill page gives F1 and F2 codes of its own; the round expects the usual ones.
-  c.program_function_key(1, "\x82");
-  c.program_function_key(2, "\x83");
+  set_usual_page_keys(c);
   c.clear();
   c.locate(2, 24);
   c.print("LEVEL");
@@ -63,14 +75,7 @@ Screen show_word_intro(Game& game) {
   c.print_line();
   c.print("Press `f' to begin or `i' for additional instructions.");
   show_word_pager(c);
-  // Keys typed earlier are taken: a player may already have pressed f.
-  for (;;) {
-    const std::string key = c.wait_key();
-    if (key == "\x1B") return Screen::kLevelMenu;
-    if (key == "\x83") return page_before(game.state);
-    if (key == "f" || key == "\x82") return Screen::kWordRound;
-    if (key == "i") return Screen::kWordInstructions;
-  }
+  return wait_for_start(game, true);
 }
 
 Screen show_word_instructions(Game& game) {
@@ -78,12 +83,7 @@ Screen show_word_instructions(Game& game) {
   c.clear();
   for (std::string_view row : kInstructionRows) c.print_line(row);
   show_word_pager(c);
-  for (;;) {
-    const std::string key = c.wait_key();
-    if (key == "\x1B") return Screen::kLevelMenu;
-    if (key == "\x83") return page_before(game.state);
-    if (key == "f" || key == "\x82") return Screen::kWordRound;
-  }
+  return wait_for_start(game, false);
 }
 
 }  // namespace kc

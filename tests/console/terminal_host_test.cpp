@@ -2,6 +2,7 @@
 // arrive around the host's waits. Each case runs the host in a child process whose standard
 // input and output are the pseudo-terminal; the test plays the terminal and the typist.
 #include "console/terminal_host.h"
+#include "support/process_io.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -24,6 +25,8 @@
 
 namespace kc {
 namespace {
+
+using test::write_calls;
 
 // Lines between the test and the child, over a pair of pipes.
 class Channel {
@@ -48,19 +51,6 @@ class Channel {
   int out_;
 };
 
-// The write system calls this process has made so far.
-long write_calls() {
-  std::FILE* io = std::fopen("/proc/self/io", "r");
-  if (io == nullptr) return -1;
-  char name[32];
-  long value = 0;
-  long calls = -1;
-  while (std::fscanf(io, "%31s %ld", name, &value) == 2) {
-    if (std::strcmp(name, "syscw:") == 0) calls = value;
-  }
-  std::fclose(io);
-  return calls;
-}
 
 // A child process on a fresh 30 x 100 pseudo-terminal. `body` runs there with a channel to
 // the test and returns its findings as "name=value" lines; the test reads the terminal's
