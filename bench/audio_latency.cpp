@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/audio/sdl_audio_sink.h"
+#include "audio/sdl_audio_sink.h"
 
 namespace {
 

@@ -40,15 +40,16 @@
 #include <string>
 #include <vector>
 
-#include "console/audio_output.h"
-#include "console/bell_sink.h"
+#include "audio/audio_output.h"
+#include "audio/bell_sink.h"
 #include "console/console.h"
-#include "console/terminal_host.h"
 #include "content/content.h"
 #include "game/game.h"
 #include "rounds/letter_round.h"
 #include "rounds/word_screens.h"
 #include "support/process_io.h"
+#include "terminal/terminal_bell.h"
+#include "terminal/terminal_host.h"
 
 namespace {
 
@@ -393,7 +394,7 @@ std::vector<Plan> make_plan(const Options& options) {
 // parent types after a while) and measures the wait.
 int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* report,
               int ready_fd) {
-  std::unique_ptr<kc::AudioSink> sink = kc::make_default_audio_sink();
+  std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(kc::ring_terminal_bell);
   const bool bell = dynamic_cast<kc::BellSink*>(sink.get()) != nullptr;
   kc::TerminalHost host(std::move(sink));
   TimingHost timing(host);

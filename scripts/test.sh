@@ -11,6 +11,11 @@ echo "== build (warnings are errors)"
 echo "== tests"
 ctest --test-dir "$root/build/ci" --output-on-failure -j"$jobs"
 
+echo "== the game alone, with no terminal and no SDL2"
+"$root/scripts/build.sh" "$root/build/game-only" -DKC_WERROR=ON -DKC_TERMINAL=OFF -DKC_WITH_SDL=OFF \
+  -DKC_BUILD_BENCH=OFF
+ctest --test-dir "$root/build/game-only" --output-on-failure -j"$jobs" -L unit
+
 echo "== build with sanitizers"
 "$root/scripts/build.sh" "$root/build/sanitize" -DKC_WERROR=ON -DKC_SANITIZE=ON -DKC_BUILD_BENCH=OFF
 echo "== tests with sanitizers"

@@ -6,11 +6,12 @@
 
 #include "app/flow.h"
 #include "app/title_prompt.h"
-#include "console/audio_output.h"
+#include "audio/audio_output.h"
 #include "console/console.h"
-#include "console/terminal_host.h"
 #include "game/fatal_error.h"
 #include "game/game.h"
+#include "terminal/terminal_bell.h"
+#include "terminal/terminal_host.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ extern "C" const char* __lsan_default_options() {
 int main() {
   Outcome outcome;
   try {
-    kc::TerminalHost host(kc::make_default_audio_sink());
+    kc::TerminalHost host(kc::make_audio_sink(kc::ring_terminal_bell));
     outcome = play(host);
     host.restore();
   } catch (const kc::TerminalUnavailable& error) {

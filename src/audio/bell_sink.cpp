@@ -1,14 +1,10 @@
-#include "console/bell_sink.h"
+#include "audio/bell_sink.h"
 
 #include <algorithm>
 
-#include "console/curses_api.h"
-
 namespace kc {
 
-BellSink::BellSink(std::function<void()> ring) : ring_(std::move(ring)) {
-  if (!ring_) ring_ = [] { ::beep(); };
-}
+BellSink::BellSink(std::function<void()> ring) : ring_(std::move(ring)) {}
 
 void BellSink::play(const Tone& tone, std::int64_t start_us) {
   if (tone != kBeepTone) return;

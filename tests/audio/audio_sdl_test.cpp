@@ -10,16 +10,16 @@
 #include <thread>
 #include <vector>
 
-#include "console/audio/machine_audio.h"
+#include "audio/audio_output.h"
+#include "audio/pcm_analysis.h"
 #include "console/console.h"
-#include "console/pcm_analysis.h"
 #include "console/scripted_host.h"
 
 #ifdef KC_HAVE_SDL2
 #include <SDL.h>
 #include <unistd.h>
 
-#include "console/audio/sdl_audio_sink.h"
+#include "audio/sdl_audio_sink.h"
 #endif
 
 namespace kc {

@@ -1,4 +1,4 @@
-#include "console/signal_pipe.h"
+#include "terminal/signal_pipe.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

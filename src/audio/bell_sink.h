@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "console/audio_sink.h"
+#include "audio/audio_sink.h"
 
 namespace kc {
 
@@ -13,8 +13,8 @@ namespace kc {
 // the game runs at the same pace either way.
 class BellSink : public AudioSink {
  public:
-  // `ring` sounds the bell once; by default the terminal's own bell through curses.
-  explicit BellSink(std::function<void()> ring = {});
+  // `ring` sounds the bell once; the host supplies it (the terminal's own bell).
+  explicit BellSink(std::function<void()> ring);
 
   void play(const Tone& tone, std::int64_t start_us) override;
   // Rings once for all the beeps that are due: bells that fall together sound as one anyway,

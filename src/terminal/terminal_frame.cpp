@@ -1,9 +1,9 @@
-#include "console/terminal_frame.h"
+#include "terminal/terminal_frame.h"
 
 #include <string_view>
 #include <utility>
 
-#include "console/cp437.h"
+#include "terminal/cp437.h"
 
 namespace kc {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/audio/square_synth.h"
-#include "console/audio_sink.h"
+#include "audio/audio_sink.h"
+#include "audio/square_synth.h"
 #include "console/console.h"
 #include "console/scripted_host.h"
 

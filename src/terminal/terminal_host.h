@@ -6,12 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "console/audio_sink.h"
-#include "console/curses_session.h"
+#include "audio/audio_sink.h"
 #include "console/host.h"
-#include "console/key_decoder.h"
-#include "console/signal_pipe.h"
-#include "console/terminal_frame.h"
+#include "terminal/curses_session.h"
+#include "terminal/key_decoder.h"
+#include "terminal/signal_pipe.h"
+#include "terminal/terminal_frame.h"
 
 namespace kc {
 
@@ -27,9 +27,9 @@ struct QuitRequested {
 // time. The terminal is restored when the host is destroyed, however the program ends.
 class TerminalHost final : public Host {
  public:
-  // Throws TerminalUnavailable when the terminal cannot be used. Without a sink, beeps ring
-  // the terminal bell.
-  explicit TerminalHost(std::unique_ptr<AudioSink> sink = nullptr);
+  // Throws TerminalUnavailable when the terminal cannot be used. The sink plays the sound
+  // (make_audio_sink picks it).
+  explicit TerminalHost(std::unique_ptr<AudioSink> sink);
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;

@@ -1,4 +1,4 @@
-#include "console/bell_sink.h"
+#include "audio/bell_sink.h"
 
 #include <gtest/gtest.h>
 

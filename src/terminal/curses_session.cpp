@@ -1,4 +1,4 @@
-#include "console/curses_session.h"
+#include "terminal/curses_session.h"
 
 #include <langinfo.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/curses_api.h"
+#include "terminal/curses_api.h"
 
 namespace kc {
 namespace {

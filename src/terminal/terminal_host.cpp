@@ -1,4 +1,4 @@
-#include "console/terminal_host.h"
+#include "terminal/terminal_host.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -10,9 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "console/bell_sink.h"
-#include "console/curses_api.h"
-#include "console/terminal_frame.h"
+#include "terminal/curses_api.h"
+#include "terminal/terminal_frame.h"
 
 namespace kc {
 namespace {
@@ -49,7 +48,6 @@ bool same_row(const ScreenModel& a, const ScreenModel& b, int row) {
 }  // namespace
 
 TerminalHost::TerminalHost(std::unique_ptr<AudioSink> sink) : sink_(std::move(sink)) {
-  if (!sink_) sink_ = std::make_unique<BellSink>();
   signals_.watch_window_changes();
 }
 

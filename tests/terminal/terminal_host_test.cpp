@@ -1,8 +1,10 @@
 // The terminal host on a real pseudo-terminal: what a frame costs the terminal, and keys that
 // arrive around the host's waits. Each case runs the host in a child process whose standard
 // input and output are the pseudo-terminal; the test plays the terminal and the typist.
-#include "console/terminal_host.h"
+#include "audio/bell_sink.h"
 #include "support/process_io.h"
+#include "terminal/terminal_bell.h"
+#include "terminal/terminal_host.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -72,7 +74,7 @@ class ChildOnTerminal {
       if (std::getenv("TERM") == nullptr) setenv("TERM", "xterm-256color", 1);
       std::string report;
       try {
-        TerminalHost host;
+        TerminalHost host(std::make_unique<BellSink>(ring_terminal_bell));
         report = body(host, channel);
         host.restore();
       } catch (const TerminalUnavailable& error) {

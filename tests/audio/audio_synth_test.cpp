@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/audio/square_synth.h"
-#include "console/pcm_analysis.h"
+#include "audio/pcm_analysis.h"
+#include "audio/square_synth.h"
 #include "console/tone.h"
 
 namespace kc {

@@ -1,10 +1,10 @@
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "console/curses_api.h"
+#include "terminal/curses_api.h"
 
 namespace kc {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/terminal_frame.h"
+#include "terminal/terminal_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/audio/square_synth.h"
+#include "audio/square_synth.h"
 
 #include <algorithm>
 #include <cmath>

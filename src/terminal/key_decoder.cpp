@@ -1,7 +1,7 @@
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
-#include "console/cp437.h"
-#include "console/curses_api.h"
+#include "terminal/cp437.h"
+#include "terminal/curses_api.h"
 
 namespace kc {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/audio/square_synth.h"
-#include "console/audio_sink.h"
+#include "audio/audio_sink.h"
+#include "audio/square_synth.h"
 
 namespace kc {
 

@@ -1,5 +1,5 @@
 #ifdef KC_HAVE_SDL2
-#include "console/audio/sdl_audio_sink.h"
+#include "audio/sdl_audio_sink.h"
 
 #include <SDL.h>
 #include <fcntl.h>

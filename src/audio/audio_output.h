@@ -1,0 +1,18 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "audio/audio_sink.h"
+
+namespace kc {
+
+// The machine's own sound output when this build has one (SDL2) and a device opens;
+// nullptr otherwise.
+std::unique_ptr<AudioSink> open_machine_audio();
+
+// The one choice of sound output: the machine's sound system when a device opens, else
+// beeps ring `ring_bell` (the host's bell) and notes are silent. The console keeps the
+// queue's pace itself, so the game runs at the same speed either way.
+std::unique_ptr<AudioSink> make_audio_sink(std::function<void()> ring_bell);
+
+}  // namespace kc
