@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-jobs=$(nproc)
+jobs=${KC_JOBS:-$(nproc)}
 
 echo "== build (warnings are errors)"
 "$root/scripts/build.sh" "$root/build/ci" -DKC_WERROR=ON
