@@ -39,7 +39,9 @@ double read_radix(Reader& in, int radix) {
     int digit = -1;
     if (is_digit(c)) digit = c - '0';
     if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0 || digit >= radix) return value;
+    // Enough digits (some 256 of them) pass every finite number; like a decimal number too
+    // large to hold, such a number counts as none.
+    if (digit < 0 || digit >= radix) return std::isfinite(value) ? value : 0;
     value = value * radix + digit;
     in.take();
   }

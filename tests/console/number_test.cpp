@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "console/number_form.h"
 #include "console/number_reading.h"
 
@@ -44,6 +47,15 @@ TEST(NumberReading, Grammar) {
     EXPECT_DOUBLE_EQ(number_at_start_of(c.text), c.value) << '"' << c.text << '"';
   }
   EXPECT_DOUBLE_EQ(number_at_start_of(std::string("\0H", 2)), 0);
+}
+
+TEST(NumberReading, HexAndOctalTooLargeToHoldCountAsNone) {
+  // Past the largest double these used to read as infinity.
+  EXPECT_DOUBLE_EQ(number_at_start_of("&H" + std::string(300, 'F')), 0);
+  EXPECT_DOUBLE_EQ(number_at_start_of("&O" + std::string(400, '7')), 0);
+  const double large = number_at_start_of("&H" + std::string(200, 'F'));
+  EXPECT_TRUE(std::isfinite(large));
+  EXPECT_GT(large, 1e240);
 }
 
 TEST(NumberReading, ExponentReadsAllItsDigits) {

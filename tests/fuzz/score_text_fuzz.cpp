@@ -1,0 +1,43 @@
+// The score-file reader on any bytes: a table or a short count, never a crash, and a table
+// it accepts writes back and reads again as the same table.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_input.h"
+#include "records/score_file.h"
+
+namespace {
+
+void check_entries(const kc::ParsedScores& parsed, std::size_t text_size) {
+  KC_FUZZ_CHECK(parsed.items >= 0 && parsed.items <= kc::kTableItems);
+  for (int i = 0; i < kc::kTableSize; ++i) {
+    const kc::ScoreEntry& entry = parsed.table[static_cast<std::size_t>(i)];
+    // Nothing is made up: a name is a piece of the text, and the numbers are real numbers.
+    KC_FUZZ_CHECK(entry.name.size() <= text_size);
+    KC_FUZZ_CHECK(std::isfinite(entry.level));
+    KC_FUZZ_CHECK(std::isfinite(entry.score));
+    KC_FUZZ_CHECK(std::isfinite(entry.words_per_minute));
+    // Entries the text did not reach stay empty.
+    if (i * kc::kItemsPerEntry >= parsed.items) KC_FUZZ_CHECK(entry == kc::ScoreEntry{});
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const kc::ParsedScores parsed = kc::parse_score_text(text);
+  check_entries(parsed, size);
+  if (!parsed.complete()) return 0;
+
+  // What the game writes back after reading this table must read as ten records, and
+  // rewriting it again must change nothing: the table never drifts from game to game.
+  const std::string written = kc::format_score_table(parsed.table);
+  const kc::ParsedScores reread = kc::parse_score_text(written);
+  KC_FUZZ_CHECK(reread.complete());
+  KC_FUZZ_CHECK(kc::format_score_table(reread.table) == written);
+  return 0;
+}
