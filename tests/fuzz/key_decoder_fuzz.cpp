@@ -20,7 +20,8 @@ constexpr std::uint8_t kKeyCode = 0xFE;
 constexpr std::uint8_t kWideCharacter = 0xFD;
 
 CursesInput next_input(std::uint8_t first, kc::fuzz::FuzzInput& in) {
-  if (first == kKeyCode) return CursesInput::key_code(KEY_MIN + in.byte() * 2 % (KEY_MAX - KEY_MIN));
+  if (first == kKeyCode)
+    return CursesInput::key_code(KEY_MIN + in.byte() * 2 % (KEY_MAX - KEY_MIN));
   if (first == kWideCharacter) {
     const std::uint32_t value = in.byte() | in.byte() << 8 | in.byte() << 16;
     return CursesInput::character(static_cast<char32_t>(value));
