@@ -1,0 +1,140 @@
+// Games killed at random moments of the table's rewrite, a thousand times over.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "records/result_recording.h"
+#include "records/score_dir.h"
+#include "records/score_table.h"
+
+namespace kc::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kKills = 1000;
+constexpr unsigned kSeed = 20261222;
+
+ScoreTable starting_table() {
+  ScoreTable table;
+  for (int p = 1; p <= kTableSize; ++p) {
+    table[static_cast<std::size_t>(p - 1)] = {"P" + std::to_string(p), 4, float(200 - 10 * p), 20};
+  }
+  return table;
+}
+
+// Each writer's result goes to the top, so every rewrite that completes changes the file.
+ScoreEntry result_of_writer(int n) {
+  return {"W" + std::to_string(n), 16, static_cast<float>(1000 + n), 30};
+}
+
+// A game saving its result in a child process. It says on the pipe when it starts, so the
+// kill is timed from the rewrite's start and not from the fork.
+class Writer {
+ public:
+  Writer(const ScoreDir& dir, int n) {
+    int fds[2];
+    if (::pipe(fds) != 0) std::abort();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const char started = 's';
+      int code = 0;
+      if (::write(fds[1], &started, 1) != 1) code = 97;
+      try {
+        record_result(dir.table(), result_of_writer(n));
+      } catch (...) {
+        code = 98;
+      }
+      ::_exit(code);
+    }
+    ::close(fds[1]);
+    char started = 0;
+    const bool told = ::read(fds[0], &started, 1) == 1;
+    ::close(fds[0]);
+    start_ = Clock::now();
+    if (!told) std::abort();
+  }
+  // Waits for the writer to end and returns how it did (as waitpid reports it).
+  int wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    return status;
+  }
+  void kill_after(std::chrono::microseconds delay) {
+    std::this_thread::sleep_until(start_ + delay);
+    ::kill(pid_, SIGKILL);
+  }
+  Clock::duration since_start() const { return Clock::now() - start_; }
+
+ private:
+  pid_t pid_ = -1;
+  Clock::time_point start_;
+};
+
+bool finished_normally(int status) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(RewriteKill, EveryKillLeavesTheOldTableOrTheNewOneAndNoOtherFile) {
+  ScoreDir dir;
+  dir.write(format_score_table(starting_table()));
+  const std::set<std::string> only_the_table = {"SCORE.DTA"};
+
+  // How long a whole save takes here, so that the kills spread over all of it.
+  std::vector<Clock::duration> saves;
+  for (int n = 0; n < 15; ++n) {
+    Writer writer(dir, -1 - n);
+    ASSERT_TRUE(finished_normally(writer.wait()));
+    saves.push_back(writer.since_start());
+  }
+  std::sort(saves.begin(), saves.end());
+  const auto save_us =
+      std::chrono::duration_cast<std::chrono::microseconds>(saves[saves.size() / 2]);
+  ASSERT_EQ(dir.entries(), only_the_table) << "after complete saves";
+
+  std::mt19937 random(kSeed);
+  std::uniform_int_distribution<long> moment_us(0, save_us.count() * 5 / 4);
+  int killed_mid_save = 0;
+  for (int n = 0; n < kKills; ++n) {
+    const std::string old_bytes = dir.read();
+    const ParsedScores old_table = parse_score_text(old_bytes);
+    ASSERT_TRUE(old_table.complete());
+    ScoreTable new_table = old_table.table;
+    ASSERT_EQ(place_result(new_table, result_of_writer(n)), 1);
+    const std::string new_bytes = format_score_table(new_table);
+
+    Writer writer(dir, n);
+    const std::chrono::microseconds moment(moment_us(random));
+    writer.kill_after(moment);
+    const int status = writer.wait();
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ASSERT_TRUE(killed || finished_normally(status)) << "writer " << n << ": status " << status;
+    killed_mid_save += killed ? 1 : 0;
+
+    const std::string now = dir.read();
+    ASSERT_TRUE(now == old_bytes || now == new_bytes)
+        << "kill " << n << " after " << moment.count() << " us (seed " << kSeed
+        << ") left a table that is neither the old one nor the new one:\n"
+        << now;
+    ASSERT_EQ(dir.entries(), only_the_table)
+        << "kill " << n << " after " << moment.count() << " us (seed " << kSeed << ")";
+  }
+  std::printf("%d writers, %d killed before their save was done; a save takes %lld us\n", kKills,
+              killed_mid_save, static_cast<long long>(save_us.count()));
+  // The kills must land inside the saves to show anything; most of them do.
+  EXPECT_GE(killed_mid_save, kKills / 10);
+}
+
+}  // namespace
+}  // namespace kc::test
