@@ -16,10 +16,7 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 build=${KC_FUZZ_BUILD:-$root/build/fuzz}
 
-if ! command -v clang++ >/dev/null; then
-  echo "fuzz.sh: clang++ is needed (Debian: clang and libclang-rt-14-dev)" >&2
-  exit 1
-fi
+KC_WITH_FUZZ=1 "$root/scripts/install-deps.sh"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
