@@ -1,15 +1,54 @@
-// The score-file reader on any bytes: a table or a short count, never a crash, and a table
+// The score-file reader on any bytes: a table or a clear error, never a crash, and a table
 // it accepts writes back and reads again as the same table.
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_input.h"
+#include "game/fatal_error.h"
 #include "records/score_file.h"
 
 namespace {
+
+// One file in a folder of this process's own, removed at exit.
+class ScratchTable {
+ public:
+  ScratchTable() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kc-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    folder_ = pattern;
+  }
+  ~ScratchTable() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::filesystem::path file() const { return folder_ / "SCORE.DTA"; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// The file holding the text reads as the text does: the same table when it is complete,
+// else the stop report that names the file.
+void check_file_reads_as_text(std::string_view text, const kc::ParsedScores& parsed) {
+  static const ScratchTable scratch;
+  std::ofstream(scratch.file(), std::ios::binary | std::ios::trunc)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
+  try {
+    const kc::ScoreTable table = kc::read_score_file(scratch.file());
+    KC_FUZZ_CHECK(parsed.complete());
+    KC_FUZZ_CHECK(table == parsed.table);
+  } catch (const kc::FatalError& error) {
+    KC_FUZZ_CHECK(!parsed.complete());
+    KC_FUZZ_CHECK(std::string_view(error.what()).find("SCORE.DTA") != std::string_view::npos);
+  }
+}
 
 void check_entries(const kc::ParsedScores& parsed, std::size_t text_size) {
   KC_FUZZ_CHECK(parsed.items >= 0 && parsed.items <= kc::kTableItems);
@@ -31,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const kc::ParsedScores parsed = kc::parse_score_text(text);
   check_entries(parsed, size);
+  check_file_reads_as_text(text, parsed);
   if (!parsed.complete()) return 0;
 
   // What the game writes back after reading this table must read as ten records, and
