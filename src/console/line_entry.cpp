@@ -12,20 +12,23 @@ void blank_column_one(Console& console, int row) {
   console.locate(row, 1);
 }
 
-void erase_before_cursor(Console& console) {
+// Takes back the echo of the last key: one cell, or two for a key without a character code
+// (NUL and the scan code), and the cell under the cursor. Moving back by one cell only would
+// leave half of a two-cell echo standing, and each cursor key taken back would push the
+// entry one cell further right, until it left its rows.
+void erase_before_cursor(Console& console, const std::string& last_key) {
   const int row = console.cursor_row();
   const int column = console.cursor_column();
-  if (column == 1) {
-    // Nothing stands to the left on this row (the last key ended a line or wrapped): blank
-    // the first cell and stay there.
+  const int echo_cells = static_cast<int>(last_key.size());
+  if (column <= echo_cells) {
+    // The echo does not stand to the left on this row (the last key ended a line or
+    // wrapped): blank the first cell and stay there.
     blank_column_one(console, row);
     return;
   }
-  // The last echoed character and the cell under the cursor; written cell by cell so that
-  // the last column never wraps or scrolls.
-  console.poke(row, column - 1, ' ');
-  console.poke(row, column, ' ');
-  console.locate(row, column - 1);
+  // Written cell by cell so that the last column never wraps or scrolls.
+  for (int c = column - echo_cells; c <= column; ++c) console.poke(row, c, ' ');
+  console.locate(row, column - echo_cells);
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ std::vector<std::string> line_entry(Console& console, LineEntryMode mode) {
         // a cursor-motion key may have left the cursor.
         blank_column_one(console, console.cursor_row());
       } else {
-        erase_before_cursor(console);
+        erase_before_cursor(console, slots.back());
         slots.pop_back();
       }
       continue;

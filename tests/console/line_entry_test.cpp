@@ -63,6 +63,19 @@ TEST_F(LineEntryTest, CursorKeyIsOneSlotOfTwoBytesEchoedAsTwoCells) {
   EXPECT_EQ(s.cells(3, 1, 2), std::string("\0H", 2));
 }
 
+TEST_F(LineEntryTest, BackspaceTakesBackBothCellsOfACursorKey) {
+  // The next key is echoed where the cursor key's echo stood, however often it happens: the
+  // entry never creeps to the right and off its row.
+  s.host.type("a");
+  for (int i = 0; i < 300; ++i) s.host.press(kCursorUp).press(kBackspace);
+  s.host.type("b ");
+  EXPECT_EQ(enter(LineEntryMode::kName), (Slots{"a", "b", " "}));
+  EXPECT_EQ(s.row(3), "ab");
+  EXPECT_EQ(s.console.cursor_row(), 3);
+  EXPECT_EQ(s.console.cursor_column(), 3);
+  EXPECT_EQ(s.row(4), "");
+}
+
 TEST_F(LineEntryTest, BackspaceWithNoKeyLeftGoesToColumnOneWhereverTheCursorIs) {
   // The cursor-left code from column 1 takes the cursor up to the last column of the row
   // above; a Backspace removes that key, and a second one, with no key left to remove,

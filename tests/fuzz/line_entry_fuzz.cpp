@@ -26,6 +26,17 @@ PcKey general_key(kc::fuzz::FuzzInput& in) {
   return b == 0 ? PcKey::extended(in.byte()) : PcKey::character(b);
 }
 
+// Whether the key's echo carries a code the print acts on (a line end, a tab, a clear, a
+// cursor move); such a key may move the echo to other rows, as it does everywhere.
+bool echo_acts(PcKey key, kc::LineEntryMode mode) {
+  const std::string text = key.text();
+  if (text == "\b" || (text == "\r" && mode == kc::LineEntryMode::kName)) return false;
+  for (char c : text) {
+    if (c == 7 || c == 9 || c == 10 || c == 12 || c == 13 || c == 28 || c == 29) return true;
+  }
+  return false;
+}
+
 PcKey single_cell_key(std::uint8_t b) {
   if (b < 200) return PcKey::character(static_cast<std::uint8_t>('!' + b % 94));
   if (b < 240) return PcKey::character(kc::code::kBackspace);
@@ -53,10 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console.locate(start_row, start_column);
   const kc::ScreenModel before = console.screen();
 
+  bool any_echo_acts = false;
   while (!in.empty()) {
     // Keys come in bursts and after pauses of a few milliseconds.
     host.after_ms(in.byte() % 4);
-    host.press(single_cells ? single_cell_key(in.byte()) : general_key(in));
+    const PcKey key = single_cells ? single_cell_key(in.byte()) : general_key(in);
+    any_echo_acts = any_echo_acts || echo_acts(key, mode);
+    host.press(key);
   }
   host.press(PcKey::character(kc::code::kSpace));
   const std::vector<std::string> slots = kc::line_entry(console, mode);
@@ -72,7 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const kc::ScreenModel& screen = console.screen();
   KC_FUZZ_CHECK(screen.cursor().row >= 1 && screen.cursor().row <= kc::ScreenModel::kRows);
   KC_FUZZ_CHECK(screen.cursor().column >= 1 && screen.cursor().column <= screen.width());
-  if (!single_cells) return 0;
+  if (!single_cells) {
+    // The echo of 79 keys of up to two cells each needs the start row and the two below it;
+    // however the keys are typed and taken back, it never strays beyond them. (From row 23
+    // on it would scroll, as any print does there.)
+    const int last_row = start_row + 2;
+    if (any_echo_acts || last_row >= 24) return 0;
+    KC_FUZZ_CHECK(screen.cursor().row >= start_row && screen.cursor().row <= last_row);
+    for (int r = 1; r <= kc::ScreenModel::kRows; ++r) {
+      if (r < start_row || r > last_row) KC_FUZZ_CHECK(screen.row_bytes(r) == before.row_bytes(r));
+    }
+    return 0;
+  }
 
   // One cell per key from column 1: the text stays on its row, reads as the keys held, and
   // the cursor stands right behind it; no other row changes.
