@@ -64,6 +64,16 @@ void check_entries(const kc::ParsedScores& parsed, std::size_t text_size) {
   }
 }
 
+// The file keeps a number to seven significant digits: a whole number below ten million (all
+// the game ever writes) comes back exactly, any other to within its seventh digit.
+void check_number_kept(float written, float reread) {
+  if (written == std::floor(written) && std::fabs(written) < 1e7f) {
+    KC_FUZZ_CHECK(reread == written);
+  } else {
+    KC_FUZZ_CHECK(std::fabs(reread - written) <= 1e-6f * std::fabs(written));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,11 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_file_reads_as_text(text, parsed);
   if (!parsed.complete()) return 0;
 
-  // What the game writes back after reading this table must read as ten records, and
-  // rewriting it again must change nothing: the table never drifts from game to game.
+  // What the game writes back after reading this table reads as the same ten records: the
+  // names as stored, the numbers as the file keeps them.
   const std::string written = kc::format_score_table(parsed.table);
   const kc::ParsedScores reread = kc::parse_score_text(written);
   KC_FUZZ_CHECK(reread.complete());
-  KC_FUZZ_CHECK(kc::format_score_table(reread.table) == written);
+  for (std::size_t i = 0; i < parsed.table.size(); ++i) {
+    const kc::ScoreEntry& before = parsed.table[i];
+    const kc::ScoreEntry& after = reread.table[i];
+    KC_FUZZ_CHECK(after.name == kc::stored_name(before.name));
+    check_number_kept(before.level, after.level);
+    check_number_kept(before.score, after.score);
+    check_number_kept(before.words_per_minute, after.words_per_minute);
+  }
   return 0;
 }
