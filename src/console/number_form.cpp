@@ -36,7 +36,9 @@ std::string plain_number(float value) {
     return sign + std::to_string(static_cast<long>(magnitude));
   }
   char buffer[48];
-  const int whole_digits = magnitude < 1 ? 0 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+  // Seven digits from the first significant one: below 0.1 the zeros after the point are no
+  // digits of the number (.0024999 keeps its 2499990, it does not become .0025).
+  const int whole_digits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
   const int decimals = 7 - whole_digits < 0 ? 0 : 7 - whole_digits;
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, magnitude);
   std::string text = buffer;

@@ -24,6 +24,14 @@ TEST(NumberForm, BlankOrMinusDigitsAndTrailingBlank) {
   }
 }
 
+TEST(NumberForm, SmallFractionsKeepSevenSignificantDigits) {
+  // Counted from the first significant digit; these lost theirs to a fixed seven decimals.
+  EXPECT_EQ(plain_number(0.00249998993f), ".00249999");
+  EXPECT_EQ(plain_number(0.0025f), ".0025");
+  EXPECT_EQ(plain_number(-1.234567e-5f), "-.00001234567");
+  EXPECT_EQ(plain_number(0.099999999f), ".1");
+}
+
 TEST(NumberForm, LargeValuesKeepSevenSignificantDigits) {
   EXPECT_EQ(plain_number(12345678.0f), "1.234568E+07");
   EXPECT_EQ(plain_number(1.0f / 3.0f), ".3333333");
