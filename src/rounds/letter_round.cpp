@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/content.h"
+#include "game/page_keys.h"
 #include "game/pager.h"
 #include "game/random_pick.h"
 #include "rounds/arrow_flash.h"
@@ -28,10 +29,6 @@ constexpr int kPointsPerHit = 2;
 // find the keys: the factor drops by one per row until it reaches 1 and stays there.
 constexpr int kWarmUpStart = 4;
 
-constexpr char kEscape = 27;
-constexpr char kF1 = '\x82';
-constexpr char kF2 = '\x83';
-
 void print_char_at(Console& c, int row, int column, char ch) {
   c.print_line_at(row, column, {&ch, 1});
 }
@@ -43,7 +40,7 @@ void draw_frame(Game& game) {
   c.print("LEVEL ");
   c.print_number(game.state.level);
   c.print_line("  LETTERS");
-  c.print_at(25, 1, kPagePagerLine);
+  c.print_at(kPagerRow, 1, kPagePagerLine);
 }
 
 // Each item is printed on its own, so a long name moves only itself to the next row. No line
@@ -68,11 +65,17 @@ enum class Judgement { kHit, kToMenu, kToResults, kToIntro, kWrong };
 
 Judgement judge(const std::string& key, char current) {
   if (key.size() == 1 && key[0] == current) return Judgement::kHit;
-  if (key == std::string(1, kEscape)) return Judgement::kToMenu;
-  if (key == std::string(1, kF1)) return Judgement::kToResults;
-  if (key == std::string(1, kF2)) return Judgement::kToIntro;
-  // Everything else is a wrong key, the wrong case and the two-byte keys included.
-  return Judgement::kWrong;
+  switch (page_key(key)) {
+    case PageKey::kEscape:
+      return Judgement::kToMenu;
+    case PageKey::kF1:
+      return Judgement::kToResults;
+    case PageKey::kF2:
+      return Judgement::kToIntro;
+    default:
+      // Everything else is a wrong key: the wrong case, Enter, F3 and the two-byte keys.
+      return Judgement::kWrong;
+  }
 }
 
 // One row of the fall: polls its budget, judging every key. A wrong key uses up its poll and

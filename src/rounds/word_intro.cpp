@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/page_keys.h"
 #include "game/pager.h"
 #include "rounds/word_pager.h"
 #include "rounds/word_screens.h"
@@ -50,9 +51,10 @@ Screen page_before(const GameState& state) {
 Screen wait_for_start(Game& game, bool offers_instructions) {
   for (;;) {
     const std::string key = game.console.wait_key();
-    if (key == "\x1B") return Screen::kLevelMenu;
-    if (key == "\x83") return page_before(game.state);
-    if (key == "f" || key == "\x82") return Screen::kWordRound;
+    const PageKey page = page_key(key);
+    if (page == PageKey::kEscape) return Screen::kLevelMenu;
+    if (page == PageKey::kF2) return page_before(game.state);
+    if (key == "f" || page == PageKey::kF1) return Screen::kWordRound;
     if (offers_instructions && key == "i") return Screen::kWordInstructions;
   }
 }

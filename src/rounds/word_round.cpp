@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "content/content.h"
+#include "game/page_keys.h"
 #include "game/random_pick.h"
 #include "rounds/arrow_flash.h"
 #include "rounds/round_clock.h"
@@ -133,7 +134,8 @@ class WordRound {
   }
 
   Reaction keystroke(const std::string& key) {
-    if (key == "\x1B") return Reaction::kLevelMenu;
+    const PageKey page = page_key(key);
+    if (page == PageKey::kEscape) return Reaction::kLevelMenu;
     c_.print_at(kTypedRow, kWordColumn - 1 + position_, key);
     const int length = static_cast<int>(word_.size());
     if (key == " " && position_ == length + 1) {
@@ -142,8 +144,9 @@ class WordRound {
       arrow_flash(c_, kArrowColumn, fall_row_);
       return Reaction::kWordDone;
     }
-    if (key == "\x82") return Reaction::kResults;
-    if (key == "\x83") return Reaction::kIntro;
+    // F1 and F2 are shown where they were typed before the round is left.
+    if (page == PageKey::kF1) return Reaction::kResults;
+    if (page == PageKey::kF2) return Reaction::kIntro;
     if (position_ <= length && key.size() == 1 && key[0] == word_[position_ - 1]) {
       ++position_;
       return Reaction::kGoOn;
