@@ -396,8 +396,9 @@ TEST_F(LevelEndToEnd, MissingScoreFileStopsTheProgramAtTheTable) {
   EXPECT_EQ(game.exit_status(), 2);
   const std::vector<std::string> lines = game.stderr_lines();
   ASSERT_EQ(lines.size(), 1u) << read_text_file(game.file("stderr.txt"));
-  EXPECT_NE(lines[0].find("SCORE.DTA"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find(fs::canonical(game.directory()).string()), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0], "keycascade: SCORE.DTA not found in " +
+                          fs::canonical(game.directory()).string() +
+                          "; it must hold the ten records of the top-ten table.");
   // The program made nothing there: no table, no lock, no half-written file.
   EXPECT_EQ(game.directory_names(), launch_files());
   game.expect_terminal_as_before();
