@@ -22,6 +22,13 @@ inline constexpr int kTypingErrorRow = 14;
 // A whole row of blanks, printed to wipe a row in 80-column mode.
 inline const std::string kBlankRow(ScreenModel::kMaxColumns, ' ');
 
+// The rounds: the falling letter or word drops from row 2 to the row of its markers; the
+// status line stands under it.
+inline constexpr int kFirstFallRow = 2;
+inline constexpr int kMarkerRow = 20;
+inline constexpr int kRoundStatusRow = 23;
+inline constexpr int kRoundStatusColumn = 5;
+
 // The results screens: the level heading, the invitation to practise, the practice box and
 // the reminder of how to go on under it.
 inline constexpr int kResultsHeadingRow = 2;

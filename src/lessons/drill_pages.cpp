@@ -3,7 +3,7 @@
 #include "content/content.h"
 #include "game/pager.h"
 #include "lessons/lessons.h"
-#include "lessons/level_header.h"
+#include "game/level_header.h"
 #include "lessons/typing_check.h"
 
 namespace kc {

@@ -4,7 +4,7 @@
 #include "game/page_keys.h"
 #include "game/pager.h"
 #include "lessons/lessons.h"
-#include "lessons/level_header.h"
+#include "game/level_header.h"
 
 namespace kc {
 namespace {

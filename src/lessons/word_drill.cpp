@@ -5,7 +5,7 @@
 #include "game/pager.h"
 #include "game/random_pick.h"
 #include "lessons/lessons.h"
-#include "lessons/level_header.h"
+#include "game/level_header.h"
 #include "lessons/typing_check.h"
 
 namespace kc {

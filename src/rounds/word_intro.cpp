@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/level_header.h"
 #include "game/page_keys.h"
 #include "game/pager.h"
 #include "rounds/word_pager.h"
@@ -66,10 +67,7 @@ Screen show_word_intro(Game& game) {
   // The word drill page gives F1 and F2 codes of its own; the round expects the usual ones.
   set_usual_page_keys(c);
   c.clear();
-  c.locate(2, 24);
-  c.print("LEVEL");
-  c.print_number(game.state.level);
-  c.print_line("  WORDS");
+  print_level_header(c, game.state.level, kWordsHeading);
   for (std::string_view row : kIntroRows) c.print_line(row);
   // Every showing takes the score as it stands, so a round broken off with F2 and started
   // again from here keeps what it had scored.

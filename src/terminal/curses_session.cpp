@@ -17,7 +17,6 @@ namespace {
 // Curses waits this long after ESC for the rest of a key's sequence; a lone ESC is acted on
 // after it. Terminals send a whole sequence at once, so a short wait is enough.
 constexpr int kEscapeDelayMs = 25;
-constexpr short kGreyOnBlack = 1;
 
 // Takes the user's character set, which is all curses needs for wide characters. Only that
 // part of the locale: the game writes and reads numbers with a decimal point whatever the
