@@ -4,7 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/package}
-"$root/scripts/install-deps.sh"
+case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
+"$root/scripts/install-deps.sh" >&2
 
 # dpkg-buildflags maps the source folder out of the debug paths by the folder it runs in.
 cd "$root"
@@ -17,4 +18,5 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
   -DKC_BUILD_TESTS=OFF -DKC_BUILD_BENCH=OFF -DKC_WITH_SDL="${KC_WITH_SDL:-1}" >/dev/null
 rm -f "$dir"/keycascade_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
+# The one package, by its path, for the commands that follow.
 ls "$dir"/keycascade_*.deb
