@@ -24,4 +24,6 @@ ctest --test-dir "$root/build/sanitize" --output-on-failure -j"$jobs"
 # The Debian package: one Release build as the package is made, and lintian on the result.
 echo "== the Debian package, checked by lintian"
 deb=$(KC_JOBS=$jobs "$root/scripts/package.sh" "$root/build/package")
-lintian --fail-on error "$deb"
+# Warnings fail too: there are none, and a new one is ours to fix or to explain in the
+# package's overrides.
+lintian --fail-on error,warning "$deb"

@@ -203,11 +203,12 @@ TEST_F(LauncherInTerminal, FirstRunMakesThePlayersFolderAndLaterRunsKeepIt) {
       << dump(second.pane().capture());
 }
 
-TEST_F(LauncherInTerminal, PlaysInXdgDataHomeWhenStartedThroughALink) {
+TEST_F(LauncherInTerminal, PlaysInXdgDataHomeWhenStartedThroughARelativeLink) {
   const fs::path data_home = scratch_.path() / "data";
   const fs::path link = home() / "bin/keycascade";
   fs::create_directories(link.parent_path());
-  fs::create_symlink(kLauncher, link);
+  // A relative link, as `ln -s` from a player's own bin folder would often make.
+  fs::create_symlink(fs::relative(kLauncher, link.parent_path()), link);
   LauncherRun run(home(), "export XDG_DATA_HOME=" + shell_quoted(data_home.string()),
                   shell_quoted(link.string()));
   run.quit_from_title();
