@@ -1,9 +1,9 @@
 #include <string>
 
 #include "content/content.h"
+#include "game/level_header.h"
 #include "game/pager.h"
 #include "lessons/lessons.h"
-#include "game/level_header.h"
 #include "lessons/typing_check.h"
 
 namespace kc {

@@ -1,6 +1,6 @@
 #include "content/content.h"
-#include "lessons/lessons.h"
 #include "game/level_header.h"
+#include "lessons/lessons.h"
 
 namespace kc {
 

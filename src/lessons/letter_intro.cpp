@@ -1,10 +1,10 @@
 #include <array>
 #include <string_view>
 
+#include "game/level_header.h"
 #include "game/page_keys.h"
 #include "game/pager.h"
 #include "lessons/lessons.h"
-#include "game/level_header.h"
 
 namespace kc {
 namespace {

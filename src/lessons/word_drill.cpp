@@ -1,11 +1,11 @@
 #include <string>
 
 #include "content/content.h"
+#include "game/level_header.h"
 #include "game/page_keys.h"
 #include "game/pager.h"
 #include "game/random_pick.h"
 #include "lessons/lessons.h"
-#include "game/level_header.h"
 #include "lessons/typing_check.h"
 
 namespace kc {

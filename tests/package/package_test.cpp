@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kTitlePrompt = "PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS";
 const std::string kMenuPrompt = "Enter the number of your choice, and then press the space bar.";
 const std::string kCreatedMessage = "keycascade: created ";
 
@@ -77,7 +76,7 @@ class LauncherRun {
 
   // From the title to the level menu, and 17 there, which ends the game.
   void quit_from_title() {
-    ASSERT_TRUE(pane_->wait_for_text(kTitlePrompt)) << dump(pane_->capture());
+    ASSERT_TRUE(pane_->wait_for_text(kTitlePrompt, kTitleTimeout)) << dump(pane_->capture());
     pane_->press("Space");
     ASSERT_TRUE(pane_->wait_for_text(kMenuPrompt)) << dump(pane_->capture());
     pane_->type("17");
@@ -165,7 +164,7 @@ TEST_F(LauncherInTerminal, FirstRunMakesThePlayersFolderAndLaterRunsKeepIt) {
   {
     LauncherRun first(home());
     TmuxSession& pane = first.pane();
-    ASSERT_TRUE(pane.wait_for_text(kTitlePrompt)) << dump(pane.capture());
+    ASSERT_TRUE(pane.wait_for_text(kTitlePrompt, kTitleTimeout)) << dump(pane.capture());
     EXPECT_EQ(read_text_file(default_folder() / "SCORE.DTA"), empty_score_file());
     // The installed game plays: a level begins, and ESC leaves it for the menu.
     pane.press("Space");
@@ -229,6 +228,10 @@ struct Ending {
   int expected_status;
   const char* in_stderr;  // a piece of the one line the run wrote to stderr; empty for none
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const Ending& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LauncherEnding : public LauncherInTerminal, public ::testing::WithParamInterface<Ending> {};
 
@@ -238,7 +241,8 @@ TEST_P(LauncherEnding, PassesOnTheStatus) {
   LauncherRun run(home(), ending.exports,
                   shell_quoted(kLauncher.string()) + " " + ending.arguments);
   if (*ending.key_name != '\0') {
-    ASSERT_TRUE(run.pane().wait_for_text(kTitlePrompt)) << dump(run.pane().capture());
+    ASSERT_TRUE(run.pane().wait_for_text(kTitlePrompt, kTitleTimeout))
+        << dump(run.pane().capture());
     run.pane().press(ending.key_name);
   }
   ASSERT_TRUE(run.wait_until_finished()) << dump(run.pane().capture());

@@ -102,7 +102,9 @@ struct ResultsKeyCase {
   bool cursor_visible;
 };
 // A case prints as its name, in the test list and in failure messages alike.
-void PrintTo(const ResultsKeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResultsKeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LetterResultsKeys : public LetterResults,
                           public ::testing::WithParamInterface<ResultsKeyCase> {};

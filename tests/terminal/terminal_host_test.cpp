@@ -185,7 +185,9 @@ struct KeyCase {
   long at_most_ms;
 };
 // A case prints as its name, in the test list and in failure messages alike.
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeysAroundWaits : public ::testing::TestWithParam<KeyCase> {};
 
