@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "audio/audio_output.h"
+#include "audio/background_open_sink.h"
 #include "audio/bell_sink.h"
 #include "console/console.h"
 #include "content/content.h"
@@ -395,7 +396,11 @@ std::vector<Plan> make_plan(const Options& options) {
 int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* report,
               int ready_fd) {
   std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(kc::ring_terminal_bell);
-  const bool bell = dynamic_cast<kc::BellSink*>(sink.get()) != nullptr;
+  // The device opens in the background; the rounds are timed once it has.
+  const auto* opening = dynamic_cast<kc::BackgroundOpenSink*>(sink.get());
+  kc::AudioSink* playing =
+      opening != nullptr ? &const_cast<kc::BackgroundOpenSink*>(opening)->wait_for_open() : sink.get();
+  const bool bell = dynamic_cast<kc::BellSink*>(playing) != nullptr;
   kc::TerminalHost host(std::move(sink));
   TimingHost timing(host);
   Console console(timing);
