@@ -152,9 +152,9 @@ void TerminalOutput::forget_cursor() {
 }
 
 void TerminalOutput::restore_cursor() {
-  use_colours(Colours::kTerminal);
   buffer_ += cursor_.restore;
   look_ = CursorLook::kUnknown;
+  use_colours(Colours::kTerminal);
 }
 
 bool TerminalOutput::flush(int fd) {
