@@ -96,32 +96,20 @@ void SdlAudioSink::stop() {
   synth_.clear();
 }
 
-SdlAudioSink::Onset SdlAudioSink::last_onset() const {
-  return Onset{onset_rendered_us_.load(std::memory_order_relaxed),
-               onset_due_us_.load(std::memory_order_relaxed)};
-}
-
 void SdlAudioSink::callback(void* self, std::uint8_t* stream, int length) {
   static_cast<SdlAudioSink*>(self)->fill(reinterpret_cast<std::int16_t*>(stream),
                                          static_cast<std::size_t>(length) / sizeof(std::int16_t));
 }
 
 void SdlAudioSink::fill(std::int16_t* samples, std::size_t frames) {
+  const Tap tap = tap_.load(std::memory_order_acquire);
+  if (tap == nullptr) {
+    synth_.render(samples, frames);
+    return;
+  }
   const std::int64_t called_us = steady_now_us();
   synth_.render(samples, frames);
-  const std::int16_t* first =
-      std::find_if(samples, samples + frames, [](std::int16_t s) { return s != 0; });
-  const bool audible = first != samples + frames;
-  if (silent_before_ && audible) {
-    const auto index = static_cast<std::int64_t>(first - samples);
-    onset_rendered_us_.store(steady_now_us(), std::memory_order_relaxed);
-    onset_due_us_.store(called_us + index * 1'000'000 / synth_.sample_rate_hz(),
-                        std::memory_order_relaxed);
-    onset_count_.fetch_add(1, std::memory_order_release);
-  }
-  // A buffer of zeros keeps the silence going even when it was the first, still silent,
-  // sample of a tone; the onset is then the tone's first audible sample in a later buffer.
-  silent_before_ = audible ? !synth_.playing() : (silent_before_ || !synth_.playing());
+  tap(tap_context_, Buffer{samples, frames, called_us, synth_.playing()});
 }
 
 }  // namespace kc
