@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "audio/sdl_library.h"
+
 namespace kc {
 namespace {
 std::int64_t steady_now_us() {
@@ -50,13 +52,15 @@ SdlAudioSink::SdlAudioSink(const Options& options)
     : synth_(options.sample_rate_hz), buffer_frames_(options.buffer_frames) {}
 
 std::unique_ptr<SdlAudioSink> SdlAudioSink::open(const Options& options) {
+  const SdlLibrary* sdl = sdl_library();
+  if (sdl == nullptr) return nullptr;
   // SDL would otherwise take over SIGINT and SIGTERM, and the terminal host needs them to
   // restore the terminal before the program ends.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_LogSetOutputFunction(&discard_log, nullptr);
+  sdl->set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl->log_set_output_function(&discard_log, nullptr);
   const QuietStderr quiet;
   std::unique_ptr<SdlAudioSink> sink(new SdlAudioSink(options));
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  if (sdl->init_subsystem(SDL_INIT_AUDIO) != 0) return nullptr;
   sink->subsystem_started_ = true;
 
   SDL_AudioSpec wanted{};
@@ -69,16 +73,16 @@ std::unique_ptr<SdlAudioSink> SdlAudioSink::open(const Options& options) {
   SDL_AudioSpec obtained{};
   // No changes allowed: SDL converts to whatever the device wants, so the callback always
   // gets the format the synthesiser renders.
-  sink->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  sink->device_ = sdl->open_audio_device(nullptr, 0, &wanted, &obtained, 0);
   if (sink->device_ == 0) return nullptr;  // the destructor shuts the subsystem again
   sink->buffer_frames_ = obtained.samples;
-  SDL_PauseAudioDevice(sink->device_, 0);
+  sdl->pause_audio_device(sink->device_, 0);
   return sink;
 }
 
 SdlAudioSink::~SdlAudioSink() {
   stop();
-  if (subsystem_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (subsystem_started_) sdl_library()->quit_subsystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioSink::play(const Tone& tone, std::int64_t /*start_us*/) {
@@ -90,8 +94,8 @@ void SdlAudioSink::stop() {
   if (device_ == 0) return;
   // Pausing waits for a callback in progress; closing then ends the audio thread, which
   // never blocks on anything of ours, so this returns within one buffer.
-  SDL_PauseAudioDevice(device_, 1);
-  SDL_CloseAudioDevice(device_);
+  sdl_library()->pause_audio_device(device_, 1);
+  sdl_library()->close_audio_device(device_);
   device_ = 0;
   synth_.clear();
 }
