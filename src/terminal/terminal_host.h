@@ -21,9 +21,12 @@ struct QuitRequested {
   int signal_number = 0;
 };
 
-// The console on a real terminal through curses: the 80 x 25 screen centred in light grey on
-// black, keys decoded to PC keys, beeps through an audio sink, and waits that use no processor
-// time. The terminal is restored when the host is destroyed, however the program ends.
+// The console on a real terminal: the 80 x 25 screen centred in light grey on black, the
+// cursor in its PC shape, keys decoded to PC keys, beeps through an audio sink, and waits that
+// use no processor time. Curses sets the terminal up, reads its description and decodes the
+// keys; the frames the host draws itself, since it knows which cells changed: curses would
+// compare the whole terminal at every frame, and send more. The terminal is restored when the
+// host is destroyed, however the program ends.
 class TerminalHost final : public Host {
  public:
   // Throws TerminalUnavailable when the terminal cannot be used. The sink plays the sound

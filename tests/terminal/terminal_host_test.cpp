@@ -1,9 +1,6 @@
 // The terminal host on a real pseudo-terminal: what a frame costs the terminal, and keys that
 // arrive around the host's waits. Each case runs the host in a child process whose standard
 // input and output are the pseudo-terminal; the test plays the terminal and the typist.
-#include "audio/bell_sink.h"
-#include "support/process_io.h"
-#include "terminal/terminal_bell.h"
 #include "terminal/terminal_host.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +22,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "audio/bell_sink.h"
+#include "support/process_io.h"
+#include "terminal/terminal_bell.h"
 
 namespace kc {
 namespace {
@@ -53,7 +54,6 @@ class Channel {
   int in_;
   int out_;
 };
-
 
 // A child process on a fresh 30 x 100 pseudo-terminal. `body` runs there with a channel to
 // the test and returns its findings as "name=value" lines; the test reads the terminal's
@@ -284,6 +284,38 @@ INSTANTIATE_TEST_SUITE_P(
       std::erase(name, '-');
       return name;
     });
+
+// Back from a suspension (Ctrl+Z, then fg) the terminal shows whatever the shell left there:
+// the whole screen is drawn again, cursor included.
+TEST(TerminalHostOnATerminal, DrawsEverythingAgainWhenTheProgramGoesOn) {
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel&) {
+        ScreenModel screen;
+        screen.locate(3, 1);
+        screen.print("LEVEL 1");
+        screen.locate(5, 10);
+        screen.set_cursor_visible(true);
+        host.present(screen);
+        const std::string marker = "\x1B_step\x1B\\";
+        if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+        kill(getpid(), SIGCONT);
+        host.sleep_until(host.now_us() + 100'000);
+        host.present(screen);  // nothing changed since: nothing more is sent
+        return std::string("done=1");
+      },
+      "xterm-256color");
+  ASSERT_TRUE(child.started());
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  const std::vector<std::string> steps = split_at_markers(child.output());
+  ASSERT_EQ(steps.size(), 2u);
+  const std::string& again = steps[1];
+  EXPECT_NE(again.find("\x1B[H\x1B[2J"), std::string::npos) << "cleared: " << printable(again);
+  EXPECT_NE(again.find("LEVEL 1"), std::string::npos) << printable(again);
+  EXPECT_NE(again.find("\x1B[7;20H\x1B[?12l\x1B[?25h\x1B[3 q"), std::string::npos)
+      << "the cursor in its place and shape: " << printable(again);
+  EXPECT_EQ(again.find("LEVEL 1"), again.rfind("LEVEL 1")) << "drawn once";
+}
 
 // Home and End in the spellings of tmux, rxvt and xterm's two modes, typed on a terminal
 // whose description lists only xterm's own.
