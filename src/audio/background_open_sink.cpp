@@ -3,9 +3,13 @@
 namespace kc {
 
 BackgroundOpenSink::BackgroundOpenSink(Opener open, Opener fallback)
-    : fallback_(std::move(fallback)) {
-  opener_ = std::thread([this, open = std::move(open)] {
-    opened_ = open();
+    : open_(std::move(open)), fallback_(std::move(fallback)) {}
+
+void BackgroundOpenSink::start() {
+  if (started_) return;
+  started_ = true;
+  opener_ = std::thread([this] {
+    opened_ = open_();
     finished_.store(true, std::memory_order_release);
   });
 }
@@ -15,6 +19,7 @@ BackgroundOpenSink::~BackgroundOpenSink() {
 }
 
 void BackgroundOpenSink::adopt() {
+  start();
   if (opener_.joinable()) opener_.join();
   sink_ = opened_ ? std::move(opened_) : fallback_();
   for (const auto& [tone, start_us] : kept_) sink_->play(tone, start_us);
@@ -33,6 +38,7 @@ AudioSink& BackgroundOpenSink::wait_for_open() {
 
 void BackgroundOpenSink::play(const Tone& tone, std::int64_t start_us) {
   if (stopped_) return;
+  start();
   adopt_when_ready();
   if (sink_) {
     sink_->play(tone, start_us);
@@ -43,6 +49,8 @@ void BackgroundOpenSink::play(const Tone& tone, std::int64_t start_us) {
 
 void BackgroundOpenSink::tick(std::int64_t now_us) {
   last_tick_us_ = now_us;
+  if (stopped_) return;
+  start();
   adopt_when_ready();
   if (sink_) sink_->tick(now_us);
 }
@@ -57,9 +65,10 @@ std::optional<std::int64_t> BackgroundOpenSink::next_tick_us() const {
 void BackgroundOpenSink::stop() {
   stopped_ = true;
   kept_.clear();
+  if (!started_) return;  // the device was never wanted
   // The opening cannot be broken off; it ends within the time a device takes to answer.
   if (!sink_) adopt();
-  if (sink_) sink_->stop();
+  sink_->stop();
 }
 
 }  // namespace kc

@@ -12,7 +12,9 @@
 
 namespace kc {
 
-// A sink that opens the machine's sound output on a thread of its own. A sound system can
+// A sink that opens the machine's sound output on a thread of its own, from its first use
+// (the host's first frame), so that a program that never gets as far as a frame never
+// starts a sound system. A sound system can
 // take a tenth of a second to answer (SDL probes its drivers and devices), and the title
 // must not wait for it. The tones queued meanwhile are kept in order and handed over once
 // the opening has ended: to the device, where they play late by the time it took to open,
@@ -45,10 +47,13 @@ class BackgroundOpenSink final : public AudioSink {
 
  private:
   // On the game's thread: takes the result of the opening once there is one.
+  void start();
   void adopt_when_ready();
   void adopt();
 
+  Opener open_;
   Opener fallback_;
+  bool started_ = false;
   std::unique_ptr<AudioSink> opened_;  // written by the opening thread before `finished_`
   std::atomic<bool> finished_{false};
   std::thread opener_;

@@ -1,5 +1,6 @@
 #include "terminal/terminal_output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,8 @@
 namespace kc {
 namespace {
 
+// A terminal that takes no output for this long is taken to be gone.
+constexpr int kWaitForRoomMs = 5'000;
 constexpr const char* kAnsiCursorAddress = "\x1B[%i%p1%d;%p2%dH";
 
 void append_number(std::string& out, int value) {
@@ -162,6 +165,11 @@ bool TerminalOutput::flush(int fd) {
   while (done < buffer_.size()) {
     const ssize_t n = write(fd, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    // Another program on the same terminal may have made it non-blocking: wait for room.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd room{fd, POLLOUT, 0};
+      if (poll(&room, 1, kWaitForRoomMs) > 0) continue;
+    }
     if (n <= 0) {
       buffer_.clear();
       return false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -83,6 +84,20 @@ TEST_F(OpeningFixture, StoppingWhileTheDeviceOpensWaitsForItAndPlaysNothing) {
   EXPECT_EQ(device_log, std::vector<std::string>{"stop"});
   sink.play(kBeepTone, 10);
   EXPECT_EQ(device_log, std::vector<std::string>{"stop"}) << "nothing plays after the stop";
+}
+
+TEST(BackgroundOpenSink, ASinkNeverUsedNeverOpensADevice) {
+  std::atomic<bool> opened{false};
+  {
+    BackgroundOpenSink sink(
+        [&opened]() -> std::unique_ptr<AudioSink> {
+          opened = true;
+          return nullptr;
+        },
+        []() -> std::unique_ptr<AudioSink> { return nullptr; });
+    sink.stop();
+  }
+  EXPECT_FALSE(opened) << "a terminal that could not be used needs no sound";
 }
 
 TEST_F(OpeningFixture, NothingWaitsWhileNothingIsKept) {
