@@ -78,7 +78,7 @@ void TerminalOutput::set_size(int lines, int columns) {
 
 void TerminalOutput::use_colours(Colours colours) {
   if (colours == colours_) return;
-  buffer_ += colours == Colours::kGreyOnBlack ? caps_.grey_on_black : caps_.default_colours;
+  buffer_ += colours == Colours::kGame ? caps_.grey_on_black : caps_.default_colours;
   colours_ = colours;
 }
 
@@ -113,7 +113,7 @@ void TerminalOutput::put(char32_t glyph, int cells) {
   if (cells <= 0) return;
   // Without the eat-newline glitch, the bottom-right cell would scroll the terminal.
   if (!caps_.moves_after_last_column && y_ == lines_ - 1 && x_ + cells >= columns_) return;
-  use_colours(Colours::kGreyOnBlack);
+  use_colours(Colours::kGame);
   if (utf8_) {
     append_utf8(buffer_, glyph);
   } else {

@@ -44,7 +44,7 @@ class TerminalOutput {
   std::uint64_t bytes_written() const { return bytes_written_; }
 
  private:
-  enum class Colours { kUnknown, kTerminal, kGreyOnBlack };
+  enum class Colours { kUnknown, kTerminal, kGame };
   void use_colours(Colours colours);
   void append_cursor_address(int y, int x);
 
