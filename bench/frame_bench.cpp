@@ -85,7 +85,7 @@ void BM_BytesOfAFrameThatMovesALetter(benchmark::State& state) {
     if (row == 19) row = 2;
     bytes = out.pending().size();
     benchmark::DoNotOptimize(out.pending().data());
-    out.flush(-1);  // drops the bytes: only their making is timed
+    out.discard_pending();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }

@@ -40,6 +40,8 @@ class TerminalOutput {
   // Writes everything gathered to `fd`; false when the terminal is gone.
   bool flush(int fd);
   const std::string& pending() const { return buffer_; }
+  // Drops what was gathered, as if it had been written (the benchmarks time its making).
+  void discard_pending() { buffer_.clear(); }
   // Bytes written so far, for the benchmarks.
   std::uint64_t bytes_written() const { return bytes_written_; }
 
