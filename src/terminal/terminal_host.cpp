@@ -31,6 +31,9 @@ timespec as_timespec(std::int64_t us) {
   return ts;
 }
 
+// The longest run of unchanged cells written again rather than jumped over.
+constexpr int kRewriteAtMost = 4;
+
 // A cursor of half the cell's height or more is the block; below that, the underline.
 CursorLook look_of(const ScreenModel::Cursor& cursor) {
   if (!cursor.visible) return CursorLook::kHidden;
@@ -119,12 +122,34 @@ void TerminalHost::draw() {
   // Hidden before the cells change, so that it never flickers across them.
   if (look == CursorLook::kHidden) output_.set_cursor(look);
   diff_frame(*shown_, curses_.utf8(), drawn_, changes_);
-  for (const CellChange& change : changes_) {
-    output_.move_to(layout.top + change.row, layout.left + change.column);
-    output_.put(change.glyph, change.cells);
-  }
+  draw_changes(layout);
   if (look != CursorLook::kHidden) draw_cursor(layout);
   send();
+}
+
+void TerminalHost::draw_changes(const FrameLayout& layout) {
+  // Where the cursor stands after the last cell drawn, within the area.
+  int row = -1;
+  int column = -1;
+  for (const CellChange& change : changes_) {
+    // A short gap on the same row is cheaper written again than jumped (a jump takes some
+    // eight bytes): the words of a sentence, say. Only narrow characters are written so.
+    const int gap = change.column - column;
+    if (change.row == row && gap > 0 && gap <= kRewriteAtMost) {
+      const TerminalRow& cells = drawn_[static_cast<std::size_t>(row)];
+      bool narrow = true;
+      for (int x = column; x <= change.column && narrow; ++x) {
+        narrow = cells[static_cast<std::size_t>(x)] != 0;
+      }
+      for (int x = column; narrow && x < change.column; ++x) {
+        output_.put(cells[static_cast<std::size_t>(x)], 1);
+      }
+    }
+    output_.move_to(layout.top + change.row, layout.left + change.column);
+    output_.put(change.glyph, change.cells);
+    row = change.row;
+    column = change.column + change.cells;
+  }
 }
 
 void TerminalHost::draw_cursor(const FrameLayout& layout) {

@@ -55,6 +55,7 @@ class TerminalHost final : public Host {
   void read_input();
   void on_resize();
   void draw();
+  void draw_changes(const FrameLayout& layout);
   void draw_cursor(const FrameLayout& layout);
   void draw_too_small();
   void send();
