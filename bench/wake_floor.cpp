@@ -1,8 +1,8 @@
 // What the kernel alone charges a program that wakes every 20 ms, as a round's rows do: a
-// bare timed sleep; the same with the host's waits (an absolute timer and the poll of the
-// terminal and the signal pipe), the look for keys, and the 18-byte write of a frame that
-// moves one letter to a pseudo-terminal. The difference between these figures and the row
-// timing's "us of CPU a row" is what the game and the host themselves cost.
+// bare timed sleep; a poll of the terminal and the signal pipe with a relative timeout; the
+// host's wait (an absolute timer in that poll); and with it the look for keys and the
+// 18-byte write of a frame that moves one letter to a pseudo-terminal. The difference between these
+// figures and the row timing's "us of CPU a row" is what the game and the host themselves cost.
 //
 //   keycascade_wake_floor [rows]
 #include <poll.h>
@@ -32,7 +32,7 @@ void advance(timespec& at, long ns) {
   }
 }
 
-enum class Wake { kSleep, kHostWait, kHostWaitLookWrite };
+enum class Wake { kSleep, kRelativePoll, kHostWait, kHostWaitLookWrite };
 
 double cpu_us_per_row(Wake wake, int rows, int terminal, int timer, int pipe_fd) {
   timespec at{};
@@ -42,6 +42,16 @@ double cpu_us_per_row(Wake wake, int rows, int terminal, int timer, int pipe_fd)
     advance(at, 20'000'000);
     if (wake == Wake::kSleep) {
       clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+      continue;
+    }
+    if (wake == Wake::kRelativePoll) {
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      long left = (at.tv_sec - now.tv_sec) * 1'000'000'000L + (at.tv_nsec - now.tv_nsec);
+      if (left < 0) left = 0;
+      const timespec timeout{left / 1'000'000'000L, left % 1'000'000'000L};
+      pollfd fds[2] = {{pipe_fd, POLLIN, 0}, {terminal, POLLIN, 0}};
+      ppoll(fds, 2, &timeout, nullptr);
       continue;
     }
     itimerspec due{};
@@ -80,7 +90,9 @@ int main(int argc, char** argv) {
               sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("  bare timed sleep                         %6.1f us a row\n",
               cpu_us_per_row(Wake::kSleep, rows, slave, timer, pipe_fds[0]));
-  std::printf("  the host's wait                          %6.1f us a row\n",
+  std::printf("  a poll with a relative timeout           %6.1f us a row\n",
+              cpu_us_per_row(Wake::kRelativePoll, rows, slave, timer, pipe_fds[0]));
+  std::printf("  the host's wait (absolute timer, poll)   %6.1f us a row\n",
               cpu_us_per_row(Wake::kHostWait, rows, slave, timer, pipe_fds[0]));
   std::printf("  the host's wait, a look for keys, 18 bytes %4.1f us a row\n",
               cpu_us_per_row(Wake::kHostWaitLookWrite, rows, slave, timer, pipe_fds[0]));
