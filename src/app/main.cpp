@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/flow.h"
+#include "app/score_file_check.h"
 #include "app/title_prompt.h"
 #include "audio/audio_output.h"
 #include "console/console.h"
@@ -32,7 +33,7 @@ Outcome play(kc::TerminalHost& host) {
   } catch (const kc::QuitRequested& quit) {
     return {128 + quit.signal_number, quit.signal_number, {}};
   } catch (const kc::FatalError& error) {
-    return {2, 0, error.what()};
+    return {2, 0, std::string("keycascade: ") + error.what()};
   } catch (const std::exception& error) {
     return {1, 0, std::string("keycascade: ") + error.what()};
   } catch (...) {
@@ -57,11 +58,16 @@ extern "C" const char* __lsan_default_options() {
 int main() {
   Outcome outcome;
   try {
+    // Before the terminal is taken over: a level whose result could not be recorded is never
+    // begun, and the report stands on the screen the player started us from.
+    kc::check_score_file(kc::kScoreFileName);
     kc::TerminalHost host(kc::make_audio_sink(kc::ring_terminal_bell));
     outcome = play(host);
     host.restore();
   } catch (const kc::TerminalUnavailable& error) {
     outcome = {1, 0, error.what()};
+  } catch (const kc::FatalError& error) {
+    outcome = {2, 0, std::string("keycascade: ") + error.what()};
   } catch (const std::exception& error) {
     outcome = {1, 0, std::string("keycascade: ") + error.what()};
   }
