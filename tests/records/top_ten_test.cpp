@@ -204,6 +204,32 @@ TEST_F(TopTen, ANameWithAQuoteIsStoredSafelyAndTheStateKeepsItAsTyped) {
   }
 }
 
+TEST_F(TopTen, ControlKeysTypedIntoANameAreBlanksInTheStateTheTableAndTheFile) {
+  // Every byte from 0 to 31 and 127, as far as the name entry takes them as keys: Backspace
+  // edits, Enter is ignored and a cursor key brings a NUL before its scan code.
+  std::string keys = "A";
+  for (int b = 1; b < 32; ++b) {
+    if (b != 8 && b != 13) keys += static_cast<char>(b);
+  }
+  keys += '\x7F';
+  s.host.after_ms(1).type(keys).press(kCursorUp).type("Z ");
+  EXPECT_EQ(s.step(Screen::kNameEntry), Screen::kSkillQuestion);
+  const std::string blanked = "A" + blanks(30) + " HZ";
+  EXPECT_EQ(s.game.state.player_name, blanked);
+
+  // The bell typed into the name rang as it was echoed; the table rings nothing.
+  const int beeps_of_the_entry = s.beeps();
+  s.host.at_ms(1'000).type(" ");
+  EXPECT_EQ(s.step(Screen::kTopTen), Screen::kLevelMenu);
+  EXPECT_EQ(s.beeps(), beeps_of_the_entry);
+  // The name runs past the level's column, so its numbers stand on the next row.
+  EXPECT_EQ(s.row(11), "     ******** " + blanked);
+  EXPECT_EQ(s.row(12), blanks(29) + " 3 " + blanks(5) + " 50 " + blanks(7) + " 30  **********");
+  EXPECT_EQ(s.cells(13, 15, 4), "Old1");
+  EXPECT_EQ(read_score_file(dir.table())[0].name, blanked);
+  EXPECT_NE(dir.read().find("\"" + blanked + "\",3,50,30\r\n"), std::string::npos);
+}
+
 TEST_F(TopTen, ControlBytesInOldNamesShowAsBlanksAndGoBackUnchanged) {
   // Written by another program: a form feed that would clear the screen, cursor moves that
   // would send the rest of the name over other cells, a bell, a NUL, a line end.
