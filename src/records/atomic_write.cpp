@@ -198,8 +198,10 @@ Prepared prepare_named(const std::filesystem::path& target, const FileInUse& cur
   Prepared prepared;
   prepared.file = create_named(target);
   if (!prepared.file.fd().valid()) {
-    if (folder_refuses(errno)) prepared.in_place = true;
-    else prepared.stop = failed(errno);
+    if (folder_refuses(errno))
+      prepared.in_place = true;
+    else
+      prepared.stop = failed(errno);
     return prepared;
   }
   const Filled filled = fill(prepared.file.fd().get(), current, bytes);
@@ -223,8 +225,10 @@ Prepared prepare(const std::filesystem::path& target, const FileInUse& current,
   }
   const Filled filled = fill(prepared.file.fd().get(), current, bytes);
   if (filled != Filled::kFilled) {
-    if (filled == Filled::kOwnerNotKept) prepared.in_place = true;
-    else prepared.stop = failed(errno);
+    if (filled == Filled::kOwnerNotKept)
+      prepared.in_place = true;
+    else
+      prepared.stop = failed(errno);
     return prepared;
   }
   if (link_unnamed(prepared.file, target)) return prepared;

@@ -222,8 +222,8 @@ ScoreTable read_score_table(int fd, const std::filesystem::path& file) {
   const std::string text = read_bounded(fd, file);
   const ParsedScores parsed = parse_score_text(text);
   if (!parsed.complete() && text.size() == kMaxScoreFileBytes) {
-    fail(file, "holds more than " + std::to_string(kMaxScoreFileBytes) +
-                   " bytes before its last item");
+    fail(file,
+         "holds more than " + std::to_string(kMaxScoreFileBytes) + " bytes before its last item");
   }
   if (!parsed.complete()) {
     fail(file, "ends after " + std::to_string(parsed.items) + " of the " +

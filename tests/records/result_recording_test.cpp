@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "game/fatal_error.h"
-#include "records/score_table.h"
 #include "records/score_dir.h"
+#include "records/score_table.h"
 
 namespace kc::test {
 namespace {
@@ -142,8 +142,9 @@ TEST(RecordResult, LeftoversOfEarlierVersionsGoAndAPlantedLinkIsNeverFollowed) {
   // link planted under the first name this process would give its new file.
   ScoreDir::write_file(dir.path() / "SCORE.DTA.lock", "");
   ScoreDir::write_file(dir.path() / "SCORE.DTA.tmp.4242.0", "stale");
-  std::filesystem::create_symlink(elsewhere.path() / "victim",
-                                  dir.path() / ("SCORE.DTA.tmp." + std::to_string(::getpid()) + ".0"));
+  std::filesystem::create_symlink(
+      elsewhere.path() / "victim",
+      dir.path() / ("SCORE.DTA.tmp." + std::to_string(::getpid()) + ".0"));
 
   const RecordOutcome outcome = record_result(dir.table(), {"New", 16, 1, 1});
   EXPECT_TRUE(outcome.write.written) << outcome.write.failure;

@@ -123,10 +123,10 @@ class Folders {
 };
 
 enum class Expect {
-  kReplaced,   // a new file with the new table under the name the table is at
-  kInPlace,    // the same file, holding the new table
-  kNotSaved,   // everything as it was, the failure reported
-  kStopped,    // everything as it was, the game stopped with a report
+  kReplaced,  // a new file with the new table under the name the table is at
+  kInPlace,   // the same file, holding the new table
+  kNotSaved,  // everything as it was, the failure reported
+  kStopped,   // everything as it was, the game stopped with a report
 };
 
 struct FileCase {
@@ -257,9 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                    fs::create_hard_link(f.path("shared/TABLE"), f.table());
                  },
                  Expect::kInPlace, "shared/TABLE"},
-        FileCase{"Fifo",
-                 [](const Folders& f) { ::mkfifo(f.table().c_str(), 0666); }, Expect::kStopped,
-                 "is not a regular file"},
+        FileCase{"Fifo", [](const Folders& f) { ::mkfifo(f.table().c_str(), 0666); },
+                 Expect::kStopped, "is not a regular file"},
         FileCase{"Directory", [](const Folders& f) { fs::create_directory(f.table()); },
                  Expect::kStopped, "is not a regular file"},
         FileCase{"LinkToDevZero", [](const Folders& f) { f.link("game/SCORE.DTA", "/dev/zero"); },
@@ -273,8 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                    f.file("game/SCORE.DTA", "\"" + std::string(kMaxScoreFileBytes, 'x'), 0664);
                  },
                  Expect::kStopped, "holds more than 65536 bytes before its last item"},
-        FileCase{"Unreadable",
-                 [](const Folders& f) { f.file("game/SCORE.DTA", kOldBytes, 0200); },
+        FileCase{"Unreadable", [](const Folders& f) { f.file("game/SCORE.DTA", kOldBytes, 0200); },
                  Expect::kStopped, "cannot be read (Permission denied)", true},
         FileCase{"ReadOnlyFileInAWritableFolder",
                  [](const Folders& f) { f.file("game/SCORE.DTA", kOldBytes, 0444); },

@@ -220,8 +220,7 @@ TEST(ScoreFileReading, NamesTheAbsoluteDirectoryOfARelativePath) {
     message = e.what();
   }
   std::filesystem::current_path(previous);
-  EXPECT_EQ(message, "SCORE.DTA not found in " +
-                         std::filesystem::canonical(dir.path()).string() +
+  EXPECT_EQ(message, "SCORE.DTA not found in " + std::filesystem::canonical(dir.path()).string() +
                          "; it must hold the ten records of the top-ten table.");
 }
 

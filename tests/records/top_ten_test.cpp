@@ -1,8 +1,7 @@
 #include "records/top_ten.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -234,16 +233,21 @@ TEST_F(TopTen, ControlBytesInOldNamesShowAsBlanksAndGoBackUnchanged) {
   // Written by another program: a form feed that would clear the screen, cursor moves that
   // would send the rest of the name over other cells, a bell, a NUL, a line end.
   ScoreTable table = level_two_table();
-  table[0].name = std::string("A\x0C" "B\x1D\x1C" "C\x07\0D\r\nE", 12);
-  table[3].name = "\x7F\x1E\x1F\x09" "F";
+  table[0].name = std::string(
+      "A\x0C"
+      "B\x1D\x1C"
+      "C\x07\0D\r\nE",
+      12);
+  table[3].name =
+      "\x7F\x1E\x1F\x09"
+      "F";
   dir.write(format_score_table(table));
   EXPECT_EQ(show(), Screen::kLevelMenu);
   EXPECT_EQ(s.beeps(), 0);
   EXPECT_EQ(s.row(5), blanks(28) + "THE TOP TEN SCORES");
   EXPECT_EQ(s.cells(11, 14, 4), " Ace");
-  EXPECT_EQ(s.row(12),
-            blanks(14) + "A B  C  D  E" + blanks(3) + " 2 " + blanks(5) + " 100 " + blanks(6) +
-                " 1");
+  EXPECT_EQ(s.row(12), blanks(14) + "A B  C  D  E" + blanks(3) + " 2 " + blanks(5) + " 100 " +
+                           blanks(6) + " 1");
   EXPECT_EQ(s.cells(15, 15, 6), "    F ");
   EXPECT_EQ(s.cells(16, 15, 4), "Old5");
   // Placing the new result moved them down a row, byte for byte.
