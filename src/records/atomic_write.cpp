@@ -57,6 +57,19 @@ bool is_temporary_name(const std::string& name, const std::string& stem) {
   return true;
 }
 
+// Removes the entries of the folder whose names are the stem and numbers, or `exact`.
+void remove_leftovers_in(const std::filesystem::path& folder, const std::string& stem,
+                         const std::string& exact) {
+  std::error_code error;
+  std::filesystem::directory_iterator entry(folder, error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if ((!stem.empty() && is_temporary_name(name, stem)) || (!exact.empty() && name == exact)) {
+      ::unlink(entry->path().c_str());
+    }
+  }
+}
+
 // The folder will not take a new file from us; the file itself may still be written.
 bool folder_refuses(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
@@ -269,10 +282,13 @@ WriteOutcome rewrite_file(const std::filesystem::path& file, const FileInUse& cu
   Prepared prepared = prepare(target, current, bytes);
   if (prepared.in_place) return rewrite_in_place(current, bytes);
   if (prepared.stop) return *prepared.stop;
-  if (!prepared.file.fd().close()) return failed(errno);
+  // From the moment the new file has its name to the rename, a writer killed would leave it
+  // behind: nothing else happens in between. Its bytes are on the disk already, so closing it
+  // afterwards can no longer fail the write.
   if (before_rename) before_rename();
   if (::rename(prepared.file.name().c_str(), target.c_str()) != 0) return failed(errno);
   prepared.file.put_in_place();
+  prepared.file.fd().close();
   sync_directory(directory_of(target));
   return written();
 }
@@ -281,14 +297,13 @@ void remove_leftover_files(const std::filesystem::path& file) {
   std::error_code error;
   const std::filesystem::path target = std::filesystem::canonical(file, error);
   if (error) return;
-  const std::string stem = temporary_stem(target);
-  // Where a lock of its own once stood beside the table; the table carries its lock now.
-  const std::string old_lock = target.filename().string() + ".lock";
-  std::filesystem::directory_iterator entry(directory_of(target), error);
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (is_temporary_name(name, stem) || name == old_lock) ::unlink(entry->path().c_str());
+  remove_leftovers_in(directory_of(target), temporary_stem(target), "");
+  // Earlier versions of the game wrote beside the name, a link included, and kept a lock
+  // file of their own there; the table carries its lock now.
+  if (directory_of(file) != directory_of(target) || file.filename() != target.filename()) {
+    remove_leftovers_in(directory_of(file), temporary_stem(file), "");
   }
+  remove_leftovers_in(directory_of(file), "", file.filename().string() + ".lock");
 }
 
 }  // namespace kc

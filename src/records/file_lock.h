@@ -28,8 +28,7 @@ class TableLock {
   TableLock(const std::filesystem::path& file, const Wait& wait);
 
   int fd() const { return fd_.get(); }
-  // Open for writing too when the file may be written; otherwise why not, in errno terms.
-  bool writable() const { return write_error_ == 0; }
+  // 0 when fd() is open for writing too; otherwise why the file may not be written (errno).
   int write_error() const { return write_error_; }
   const struct stat& status() const { return status_; }
 
