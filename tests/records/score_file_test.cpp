@@ -62,6 +62,10 @@ struct OddLayout {
   const char* what;
   std::string text;
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const OddLayout& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class ScoreFileLayouts : public testing::TestWithParam<OddLayout> {};
 
