@@ -198,8 +198,9 @@ bool link_unnamed(TemporaryFile&, const std::filesystem::path&) {
 }
 #endif
 
-// The new file complete under a temporary name beside the target, or why not: nullopt when
-// the folder will not have it (the caller rewrites in place), else the failure.
+// The new file complete beside the target (named, or unnamed until the rename is near), or
+// why not: `in_place` when the folder will not take it or its owner cannot be kept (the
+// caller rewrites the old file in place), else the failure in `stop`.
 struct Prepared {
   TemporaryFile file;
   std::optional<WriteOutcome> stop;
