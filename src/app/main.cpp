@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/flow.h"
+#include "app/score_file_check.h"
 #include "app/title_prompt.h"
 #include "audio/audio_output.h"
 #include "console/console.h"
@@ -48,9 +49,11 @@ Outcome play(kc::TerminalHost& host) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Curses keeps a little memory for the life of the process by design (a failed start-up
-// included); a leak check run of the program should report our leaks, not those.
+// included), and so does SDL for the thread that opened the sound device (its per-thread data),
+// which it never frees for a thread it did not start; a leak check run of the program should
+// report our leaks, not those.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libtinfo.so\nleak:libncursesw.so\n";
+  return "leak:libtinfo.so\nleak:libncursesw.so\nleak:libSDL2\n";
 }
 // The one line on stderr stays one line in such a run too.
 extern "C" const char* __lsan_default_options() {
@@ -61,9 +64,14 @@ extern "C" const char* __lsan_default_options() {
 int main() {
   Outcome outcome;
   try {
+    // Before the terminal is taken over: a level whose result could not be recorded is never
+    // begun, and the report stands on the screen the player started us from.
+    kc::check_score_file(kc::kScoreFileName);
     kc::TerminalHost host(kc::make_audio_sink(kc::ring_terminal_bell));
     outcome = play(host);
     host.restore();
+  } catch (const kc::FatalError& error) {
+    outcome = {2, 0, error.what()};
   } catch (const std::exception& error) {
     // The terminal could not be used, or the sound output not be set up.
     outcome = {1, 0, error.what()};
