@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -86,10 +87,23 @@ bool finished_normally(int status) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// What stands beside SCORE.DTA, by name, with its bytes.
+std::map<std::string, std::string> files_beside(const ScoreDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : dir.entries()) {
+    if (name != "SCORE.DTA") files[name] = ScoreDir::read_file(dir.path() / name);
+  }
+  return files;
+}
+
+// A writer can be killed after its new file has a name and before the rename: no rewrite
+// that renames can avoid that moment (an unnamed file cannot be linked over an existing name),
+// and the new file is then left under its temporary name. What is left may be nothing else:
+// no lock file, no partial file, only the complete new table of a writer killed at that
+// moment, and it is gone once the next game has saved.
 TEST(RewriteKill, EveryKillLeavesTheOldTableOrTheNewOneAndNoOtherFile) {
   ScoreDir dir;
   dir.write(format_score_table(starting_table()));
-  const std::set<std::string> only_the_table = {"SCORE.DTA"};
 
   // How long a whole save takes here, so that the kills spread over all of it.
   std::vector<Clock::duration> saves;
@@ -101,11 +115,14 @@ TEST(RewriteKill, EveryKillLeavesTheOldTableOrTheNewOneAndNoOtherFile) {
   std::sort(saves.begin(), saves.end());
   const auto save_us =
       std::chrono::duration_cast<std::chrono::microseconds>(saves[saves.size() / 2]);
-  ASSERT_EQ(dir.entries(), only_the_table) << "after complete saves";
+  ASSERT_TRUE(files_beside(dir).empty()) << "after complete saves";
 
   std::mt19937 random(kSeed);
   std::uniform_int_distribution<long> moment_us(0, save_us.count() * 5 / 4);
   int killed_mid_save = 0;
+  int killed_before_rename = 0;
+  // The new tables of the writers killed since the last save that was done.
+  std::set<std::string> may_stand_beside;
   for (int n = 0; n < kKills; ++n) {
     const std::string old_bytes = dir.read();
     const ParsedScores old_table = parse_score_text(old_bytes);
@@ -121,17 +138,35 @@ TEST(RewriteKill, EveryKillLeavesTheOldTableOrTheNewOneAndNoOtherFile) {
     const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     ASSERT_TRUE(killed || finished_normally(status)) << "writer " << n << ": status " << status;
     killed_mid_save += killed ? 1 : 0;
+    const std::string when = "kill " + std::to_string(n) + " after " +
+                             std::to_string(moment.count()) + " us (seed " + std::to_string(kSeed) +
+                             ")";
 
     const std::string now = dir.read();
     ASSERT_TRUE(now == old_bytes || now == new_bytes)
-        << "kill " << n << " after " << moment.count() << " us (seed " << kSeed
-        << ") left a table that is neither the old one nor the new one:\n"
+        << when << " left a table that is neither the old one nor the new one:\n"
         << now;
-    ASSERT_EQ(dir.entries(), only_the_table)
-        << "kill " << n << " after " << moment.count() << " us (seed " << kSeed << ")";
+    if (killed && now == old_bytes) may_stand_beside.insert(new_bytes);
+    if (!killed) may_stand_beside.clear();
+    const auto beside = files_beside(dir);
+    for (const auto& [name, bytes] : beside) {
+      EXPECT_TRUE(name.starts_with("SCORE.DTA.tmp.") && may_stand_beside.count(bytes) == 1)
+          << when << " left " << name << " beside the table";
+    }
+    if (!killed) {
+      EXPECT_TRUE(beside.empty()) << when << ": a completed save left files beside";
+    }
+    for (const auto& [name, bytes] : beside) killed_before_rename += bytes == new_bytes ? 1 : 0;
+    if (::testing::Test::HasFailure()) return;
   }
-  std::printf("%d writers, %d killed before their save was done; a save takes %lld us\n", kKills,
-              killed_mid_save, static_cast<long long>(save_us.count()));
+  // One more game saves: nothing of the killed ones stays.
+  Writer last(dir, kKills);
+  ASSERT_TRUE(finished_normally(last.wait()));
+  EXPECT_TRUE(files_beside(dir).empty());
+  std::printf(
+      "%d writers, %d killed before their save was done, %d of them after naming the new file "
+      "and before the rename; a save takes %lld us\n",
+      kKills, killed_mid_save, killed_before_rename, static_cast<long long>(save_us.count()));
   // The kills must land inside the saves to show anything; most of them do.
   EXPECT_GE(killed_mid_save, kKills / 10);
 }

@@ -67,10 +67,28 @@ std::string broken_state(const GameState& s, bool in_a_level) {
   return {};
 }
 
+namespace {
+
+long mtime_ns_of(const struct stat& status) {
+  return status.st_mtim.tv_sec * 1'000'000'000L + status.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
 std::string TableWatch::check() {
+  struct stat folder {};
+  if (::stat(file_.parent_path().c_str(), &folder) == 0 &&
+      mtime_ns_of(folder) != folder_mtime_ns_) {
+    folder_mtime_ns_ = mtime_ns_of(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(file_.parent_path())) {
+      if (entry.path().filename() != file_.filename()) {
+        return entry.path().filename().string() + " stands beside the table";
+      }
+    }
+  }
   struct stat status {};
   if (::stat(file_.c_str(), &status) != 0) return "the table file is gone";
-  const long mtime_ns = status.st_mtim.tv_sec * 1'000'000'000L + status.st_mtim.tv_nsec;
+  const long mtime_ns = mtime_ns_of(status);
   if (status.st_ino == inode_ && mtime_ns == mtime_ns_ && status.st_size == size_) return {};
   inode_ = status.st_ino;
   mtime_ns_ = mtime_ns;
