@@ -2,6 +2,7 @@
 // it accepts writes back and reads again as the same table.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +37,11 @@ class ScratchTable {
 
 // The file holding the text reads as the text does: the same table when it is complete,
 // else the stop report that names the file.
-void check_file_reads_as_text(std::string_view text, const kc::ParsedScores& parsed) {
+void check_file_reads_as_text(std::string_view text) {
   static const ScratchTable scratch;
+  // Only so much of a file is read.
+  const kc::ParsedScores parsed =
+      kc::parse_score_text(text.substr(0, std::min(text.size(), kc::kMaxScoreFileBytes)));
   std::ofstream(scratch.file(), std::ios::binary | std::ios::trunc)
       .write(text.data(), static_cast<std::streamsize>(text.size()));
   try {
@@ -64,6 +68,16 @@ void check_entries(const kc::ParsedScores& parsed, std::size_t text_size) {
   }
 }
 
+// Names go back into the file byte for byte, but for the two bytes no quoted name can hold.
+std::string name_as_written(const std::string& name) {
+  std::string written = name;
+  for (char& c : written) {
+    if (c == '"') c = '\'';
+    if (c == 26) c = ' ';
+  }
+  return written;
+}
+
 // The file keeps a number to seven significant digits: a whole number below ten million (all
 // the game ever writes) comes back exactly, any other to within its seventh digit.
 void check_number_kept(float written, float reread) {
@@ -80,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const kc::ParsedScores parsed = kc::parse_score_text(text);
   check_entries(parsed, size);
-  check_file_reads_as_text(text, parsed);
+  check_file_reads_as_text(text);
   if (!parsed.complete()) return 0;
 
   // What the game writes back after reading this table reads as the same ten records: the
@@ -91,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < parsed.table.size(); ++i) {
     const kc::ScoreEntry& before = parsed.table[i];
     const kc::ScoreEntry& after = reread.table[i];
-    KC_FUZZ_CHECK(after.name == kc::stored_name(before.name));
+    KC_FUZZ_CHECK(after.name == name_as_written(before.name));
     check_number_kept(before.level, after.level);
     check_number_kept(before.score, after.score);
     check_number_kept(before.words_per_minute, after.words_per_minute);
