@@ -1,0 +1,235 @@
+// The page around the game: it loads the font, the table and the WebAssembly, waits for the
+// player's first key (browsers start audio only after a gesture), then runs the game and
+// serves its host (src/web/web_host.cpp) through Module.kcPage.
+
+import { pcKeyOf } from './keys.js';
+import { Screen } from './screen.js';
+import { Speaker } from './sound.js';
+import { TableStore } from './table.js';
+
+const display = document.getElementById('display');
+const gate = document.getElementById('gate');
+const tableMessage = document.getElementById('table-message');
+
+// Marks for the benchmark and the tests: performance.mark names.
+const MARK_READY = 'kc-ready';
+const MARK_FIRST_FRAME = 'kc-first-frame';
+
+class Timer {
+  constructor() {
+    this.next = 0;
+    this.waiting = new Map();
+    try {
+      this.worker = new Worker('timer-worker.js');
+      this.worker.onmessage = (event) => this.fire(event.data);
+    } catch (error) {
+      this.worker = null;
+    }
+  }
+
+  after(delayMs, callback) {
+    const id = ++this.next;
+    this.waiting.set(id, callback);
+    if (this.worker) this.worker.postMessage({ id, delayMs });
+    else setTimeout(() => this.fire(id), delayMs);
+    return id;
+  }
+
+  cancel(id) {
+    this.waiting.delete(id);
+  }
+
+  fire(id) {
+    const callback = this.waiting.get(id);
+    this.waiting.delete(id);
+    if (callback) callback();
+  }
+}
+
+class Page {
+  constructor(module, screen, table) {
+    this.module = module;
+    this.screen = screen;
+    this.table = table;
+    this.speaker = new Speaker();
+    this.timer = new Timer();
+    this.keys = [];
+    this.wake = null;  // resumes the game's wait, when it waits
+    this.keyTimes = [];  // when each waiting key's event came, for the benchmark
+    this.echoes = [];  // key to frame delays in ms, for the benchmark
+    this.running = false;  // the game has started and not ended
+  }
+
+  // --- Served to the host.
+  present(cells, width, row, column, visible, firstLine, lastLine) {
+    this.screen.present(cells, width, row, column, visible, firstLine, lastLine);
+    if (this.screen.frames === 1) performance.mark(MARK_FIRST_FRAME);
+    if (this.echoPending !== undefined) {
+      this.echoes.push(performance.now() - this.echoPending);
+      this.echoPending = undefined;
+    }
+  }
+
+  hasKeys() {
+    return this.keys.length > 0;
+  }
+
+  takeKeys(capacity) {
+    const taken = this.keys.splice(0, capacity);
+    if (taken.length > 0 && this.keyTimes.length > 0) {
+      this.echoPending = this.keyTimes[0];
+      this.keyTimes.splice(0, taken.length);
+    }
+    return taken;
+  }
+
+  // Resolves at the page-clock moment `untilMs` (never, when negative) or, with `onKey`, as
+  // soon as a key waits.
+  wait(untilMs, onKey) {
+    return new Promise((resolve) => {
+      if (onKey && this.keys.length > 0) {
+        resolve();
+        return;
+      }
+      let timerId = null;
+      const done = () => {
+        if (timerId !== null) this.timer.cancel(timerId);
+        this.wake = null;
+        resolve();
+      };
+      if (untilMs >= 0) timerId = this.timer.after(untilMs - performance.now(), done);
+      if (onKey) this.wake = done;
+    });
+  }
+
+  sound(frequencyHz, durationMs, startMs) {
+    this.speaker.play(frequencyHz, durationMs, startMs);
+  }
+
+  lockTable() {
+    return this.table.lock();
+  }
+
+  unlockTable() {
+    this.table.unlock();
+  }
+
+  ended(message) {
+    this.running = false;
+    gate.textContent = message || 'The game has ended. Reload the page to play again.';
+    gate.hidden = false;
+  }
+
+  // --- From the page.
+  keydown(event) {
+    if (!this.running) return;
+    const key = pcKeyOf(event, (point) => this.module._kc_cp437_from_unicode(point));
+    if (!key) return;
+    // F1 help, F5 reload, Backspace back, Tab focus: the game's keys are the game's alone.
+    event.preventDefault();
+    this.keys.push(key);
+    this.keyTimes.push(event.timeStamp);
+    if (this.wake) this.wake();
+  }
+}
+
+function toText(module) {
+  const table = [];
+  for (let byte = 0; byte < 256; ++byte) {
+    const point = module._kc_cp437_to_unicode(byte);
+    // The blanks (0, 32, 255) stay plain spaces in the text.
+    table.push(point === 0 || point === 0xa0 ? ' ' : String.fromCodePoint(point));
+  }
+  return (byte) => table[byte];
+}
+
+async function loadFont() {
+  const response = await fetch('cp437-8x16.bin');
+  if (!response.ok) throw new Error('the font cp437-8x16.bin is missing');
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+function firstGesture() {
+  return new Promise((resolve) => {
+    const start = (event) => {
+      if (event.type === 'keydown') {
+        // Modifier keys alone do not start the game, and the start key is not the game's.
+        if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph'].includes(event.key)) return;
+        event.preventDefault();
+      }
+      document.removeEventListener('keydown', start);
+      display.removeEventListener('pointerdown', start);
+      resolve();
+    };
+    document.addEventListener('keydown', start);
+    display.addEventListener('pointerdown', start);
+  });
+}
+
+function setUpTableTools(page) {
+  document.getElementById('download-table').addEventListener('click', async () => {
+    const bytes = await page.table.download();
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = 'SCORE.DTA';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    display.focus();
+  });
+  const upload = document.getElementById('upload-table');
+  upload.addEventListener('change', async () => {
+    const file = upload.files[0];
+    upload.value = '';
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const module = page.module;
+    const at = module._malloc(bytes.length || 1);
+    module.HEAPU8.set(bytes, at);
+    const complete = module._kc_score_table_complete(at, bytes.length) === 1;
+    module._free(at);
+    if (!complete) {
+      tableMessage.textContent = `${file.name} does not hold a whole top-ten table.`;
+    } else {
+      await page.table.upload(bytes);
+      tableMessage.textContent = `Loaded ${file.name} as the top-ten table.`;
+    }
+    display.focus();
+  });
+}
+
+async function main() {
+  const [font, module] = await Promise.all([loadFont(), createKeycascade()]);
+  const table = new TableStore(module.FS);
+  await table.open('SCORE.DTA');
+  const screen = new Screen({
+    display,
+    canvas: document.getElementById('screen'),
+    cursor: document.getElementById('cursor'),
+    text: document.getElementById('screen-text'),
+    font,
+    toText: toText(module),
+  });
+  const page = new Page(module, screen, table);
+  module.kcPage = page;
+  window.kcPage = page;
+  setUpTableTools(page);
+  // Keys typed anywhere on the page but the table's buttons are the game's.
+  document.addEventListener('keydown', (event) => {
+    if (!event.target.closest || !event.target.closest('#table-tools')) page.keydown(event);
+  });
+  display.focus();
+  gate.textContent = 'Press a key to start';
+  performance.mark(MARK_READY);
+  await firstGesture();
+  page.speaker.start();
+  gate.hidden = true;
+  display.focus();
+  page.running = true;
+  module.callMain([]);
+}
+
+main().catch((error) => {
+  gate.textContent = `The game could not start: ${error.message}`;
+  gate.hidden = false;
+  console.error(error);
+});
