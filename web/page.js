@@ -57,6 +57,7 @@ class Page {
     this.wake = null;  // resumes the game's wait, when it waits
     this.keyTimes = [];  // when each waiting key's event came, for the benchmark
     this.echoes = [];  // key to frame delays in ms, for the benchmark
+    this.taken = [];  // every key handed to the game, [code, scan], for the tests
     this.running = false;  // the game has started and not ended
   }
 
@@ -76,6 +77,7 @@ class Page {
 
   takeKeys(capacity) {
     const taken = this.keys.splice(0, capacity);
+    this.taken.push(...taken);
     if (taken.length > 0 && this.keyTimes.length > 0) {
       this.echoPending = this.keyTimes[0];
       this.keyTimes.splice(0, taken.length);

@@ -8,6 +8,10 @@ export class Speaker {
   constructor() {
     this.context = null;
     this.output = null;
+    // The audio clock minus the page's clock, in seconds, for the tones being played; null
+    // while the speaker is silent, so that every run of tones starts from a fresh reading.
+    this.offset = null;
+    this.silentFrom = 0;  // audio time at which the last scheduled tone ends
     // Every tone the game asked for, in order: { frequencyHz, durationMs, startMs }.
     this.requests = [];
   }
@@ -24,20 +28,35 @@ export class Speaker {
     this.context.resume();
   }
 
-  // The audio clock's time at a moment of the page's clock.
-  audioTimeAt(pageMs) {
+  // The audio clock minus the page's clock, read now.
+  measureOffset() {
     const stamp = this.context.getOutputTimestamp ? this.context.getOutputTimestamp() : null;
-    if (stamp && stamp.performanceTime > 0) {
-      return stamp.contextTime + (pageMs - stamp.performanceTime) / 1000;
+    if (stamp && stamp.performanceTime > 0) return stamp.contextTime - stamp.performanceTime / 1000;
+    return this.context.currentTime - performance.now() / 1000;
+  }
+
+  // The audio time for a tone the queue starts at `startMs` of the page's clock. Tones that
+  // follow each other keep their spacing exactly: when one would start in the past (the audio
+  // clock had not started yet, or the page was busy), it and the rest of its run move later
+  // together, as a queue does.
+  audioTimeAt(startMs) {
+    const now = this.context.currentTime;
+    if (this.offset === null || now >= this.silentFrom) this.offset = this.measureOffset();
+    let when = startMs / 1000 + this.offset;
+    const earliest = now + 0.005;
+    if (when < earliest) {
+      this.offset += earliest - when;
+      when = earliest;
     }
-    return this.context.currentTime + (pageMs - performance.now()) / 1000;
+    return when;
   }
 
   play(frequencyHz, durationMs, startMs) {
     this.requests.push({ frequencyHz, durationMs, startMs });
     // A silence is only a gap in the queue: the next tone already carries its own start.
     if (frequencyHz <= 0 || !this.context) return;
-    const start = Math.max(this.context.currentTime, this.audioTimeAt(startMs));
+    const start = this.audioTimeAt(startMs);
+    this.silentFrom = Math.max(this.silentFrom, start + durationMs / 1000);
     const oscillator = this.context.createOscillator();
     oscillator.type = 'square';
     oscillator.frequency.value = frequencyHz;
