@@ -20,3 +20,6 @@ echo "== build with sanitizers"
 "$root/scripts/build.sh" "$root/build/sanitize" -DKC_WERROR=ON -DKC_SANITIZE=ON -DKC_BUILD_BENCH=OFF
 echo "== tests with sanitizers"
 ctest --test-dir "$root/build/sanitize" --output-on-failure -j"$jobs"
+
+echo "== the browser build, and the game played in Chromium"
+"$root/scripts/test-web.sh"

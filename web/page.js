@@ -56,7 +56,8 @@ class Page {
     this.keys = [];
     this.wake = null;  // resumes the game's wait, when it waits
     this.keyTimes = [];  // when each waiting key's event came, for the benchmark
-    this.echoes = [];  // key to frame delays in ms, for the benchmark
+    this.echoes = [];  // key to drawn frame, in ms, for the benchmark
+    this.echoesPainted = [];  // key to the browser's next paint after it, in ms
     this.taken = [];  // every key handed to the game, [code, scan], for the tests
     this.running = false;  // the game has started and not ended
   }
@@ -66,7 +67,9 @@ class Page {
     this.screen.present(cells, width, row, column, visible, firstLine, lastLine);
     if (this.screen.frames === 1) performance.mark(MARK_FIRST_FRAME);
     if (this.echoPending !== undefined) {
-      this.echoes.push(performance.now() - this.echoPending);
+      const keyTime = this.echoPending;
+      this.echoes.push(performance.now() - keyTime);
+      requestAnimationFrame(() => this.echoesPainted.push(performance.now() - keyTime));
       this.echoPending = undefined;
     }
   }

@@ -1,0 +1,60 @@
+// The table the player takes out of the page and brings into it: the same SCORE.DTA bytes
+// the terminal game reads and writes.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { after, before, test } from 'node:test';
+
+import { launch, openGame, serve, waitForText } from './harness.mjs';
+import { TABLE_CONTINUE, quickLevelToPlayAgain, row, storedTable, tableBytes, tableLine } from './player.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function upload(page, text) {
+  await page.setInputFiles('#upload-table', {
+    name: 'SCORE.DTA', mimeType: 'application/octet-stream', buffer: Buffer.from(text, 'latin1'),
+  });
+}
+
+test('a loaded table is played into and downloads with the same bytes', async () => {
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await openGame(context, server.url);
+  // The first visit has the ten empty records supplied beside the page.
+  assert.equal(await storedTable(page), tableBytes([]));
+
+  const brought = tableBytes([['Kim', 3, 120, 25], ['Lee', 2, 300, 30], ['Max', 1, 10, 5]]);
+  await upload(page, brought);
+  await page.waitForFunction(() => /^Loaded SCORE\.DTA/.test(document.getElementById('table-message').textContent));
+  assert.equal(await storedTable(page), brought);
+
+  // A file that is not a whole table is refused and the stored one stays.
+  await upload(page, '"Oops",1,2\r\n\x1a');
+  await page.waitForFunction(() => /does not hold a whole top-ten table/.test(document.getElementById('table-message').textContent));
+  assert.equal(await storedTable(page), brought);
+
+  // The game reads the loaded table: level 1 with 0 points goes in below Max.
+  await quickLevelToPlayAgain(page, 'Ned');
+  await page.keyboard.type('N');
+  await waitForText(page, TABLE_CONTINUE);
+  assert.equal(await row(page, 11), tableLine('Kim', 3, 120, 25, false));
+  assert.equal(await row(page, 13), tableLine('Max', 1, 10, 5, false));
+  assert.equal(await row(page, 14), tableLine('Ned', 1, 0, 0, true));
+  const played = tableBytes([['Kim', 3, 120, 25], ['Lee', 2, 300, 30], ['Max', 1, 10, 5], ['Ned', 1, 0, 0]]);
+  await page.waitForFunction(async (want) => String.fromCharCode(...(await window.kcPage.table.stored())) === want,
+                             played, { timeout: 15000 });
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-table')]);
+  assert.equal(download.suggestedFilename(), 'SCORE.DTA');
+  assert.equal((await readFile(await download.path())).toString('latin1'), played);
+  await context.close();
+});
