@@ -80,18 +80,50 @@ try {
               `95th percentile ${format(percentile(painted, 95))}`);
   await context.close();
 
-  // A whole letter round, untouched: from its first frame to the results.
-  const roundContext = await browser.newContext();
-  const roundPage = await openGame(roundContext, server.url);
-  await startLevelOne(roundPage, 'Pat', 'a');
-  await waitForText(roundPage, LETTER_INTRO_PROMPT);
-  await roundPage.keyboard.type('f');
-  await waitForText(roundPage, 'Your score is 0');
-  const started = Date.now();
-  await waitForText(roundPage, /^You scored/m, 90000);
-  console.log(`a letter round, Advanced, no key typed: ${((Date.now() - started) / 1000).toFixed(2)} s ` +
-              `(30 s wanted; the screen is read every 20 ms)`);
-  await roundContext.close();
+  // Whole letter rounds, untouched: from the first frame to the results, with every step of
+  // the falling letter timed in the page. (Headless Chromium shows every tab as visible, so a
+  // tab in the background cannot be measured here.)
+  {
+    const roundContext = await browser.newContext();
+    const roundPage = await openGame(roundContext, server.url);
+    await startLevelOne(roundPage, 'Pat', 'a');
+    await waitForText(roundPage, LETTER_INTRO_PROMPT);
+    await roundPage.evaluate(() => {
+      // The row of the falling copy (column 36, rows 2 to 19) at each frame, and when.
+      window.steps = [];
+      const screen = window.kcPage.screen;
+      const present = screen.present.bind(screen);
+      let lastRow = 0;
+      const rowStarts = (cells, r, text) =>
+        [...text].every((ch, i) => cells[(r - 1) * 80 + i] === ch.charCodeAt(0));
+      screen.present = (cells, ...rest) => {
+        present(cells, ...rest);
+        if (!window.roundStart && rowStarts(cells, 23, '    Your score is')) window.roundStart = performance.now();
+        if (!window.roundEnd && rowStarts(cells, 4, 'You scored')) window.roundEnd = performance.now();
+        let falling = 0;
+        for (let r = 2; r <= 19 && !falling; ++r) if (cells[(r - 1) * 80 + 35] !== 32) falling = r;
+        if (falling !== lastRow) window.steps.push([performance.now(), lastRow, falling]);
+        lastRow = falling;
+      };
+    });
+    await roundPage.keyboard.type('f');
+    await waitForText(roundPage, 'Your score is 0');
+    await waitForText(roundPage, /^You scored/m, 120000);
+    const seconds = await roundPage.evaluate(() => (window.roundEnd - window.roundStart) / 1000);
+    const steps = await roundPage.evaluate(() => window.steps);
+    if (process.env.KC_BENCH_DEBUG) console.log(JSON.stringify(steps.slice(0, 40)));
+    const rows = [];
+    for (let i = 1; i < steps.length; ++i) {
+      if (steps[i][2] === steps[i][1] + 1 && steps[i - 1][2] === steps[i][1]) {
+        rows.push(steps[i][0] - steps[i - 1][0]);
+      }
+    }
+    console.log(`a letter round (Advanced, no key typed): ${seconds.toFixed(3)} s from its first ` +
+                `frame to the results (30 s wanted); a row of the falling letter: ` +
+                `median ${format(median(rows))}, 95th percentile ${format(percentile(rows, 95))} ` +
+                `over ${rows.length} rows (20 ms wanted)`);
+    await roundContext.close();
+  }
 } finally {
   await browser.close();
   server.close();
