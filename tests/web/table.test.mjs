@@ -58,3 +58,28 @@ test('a loaded table is played into and downloads with the same bytes', async ()
   assert.equal((await readFile(await download.path())).toString('latin1'), played);
   await context.close();
 });
+
+test('the game ends on the page as on a terminal: quit, or the one line of a fatal error', async () => {
+  const context = await browser.newContext();
+  // Choice 17 of the level menu quits.
+  const quitting = await openGame(context, server.url);
+  await waitForText(quitting, 'PRESS THE SPACE BAR TO PLAY', 60000);
+  await quitting.keyboard.press('Space');
+  await waitForText(quitting, 'Enter the number of your choice');
+  await quitting.keyboard.type('17 ');
+  await quitting.waitForFunction(() => !window.kcPage.running);
+  assert.equal(await quitting.textContent('#gate'), 'The game has ended. Reload the page to play again.');
+  assert.equal(await quitting.isVisible('#gate'), true);
+  await quitting.close();
+
+  // The table gone from under the game: at the table it stops with the report that names it.
+  const page = await openGame(context, server.url);
+  await quickLevelToPlayAgain(page, 'Ola');
+  await page.evaluate(() => window.kcPage.module.FS.unlink('/SCORE.DTA'));
+  await page.keyboard.type('N');
+  await page.waitForFunction(() => !window.kcPage.running, null, { timeout: 15000 });
+  assert.match(await page.textContent('#gate'), /SCORE\.DTA/);
+  // Nothing was written in its place.
+  assert.equal(await storedTable(page), tableBytes([]));
+  await context.close();
+});
