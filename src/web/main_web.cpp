@@ -12,9 +12,7 @@
 
 namespace {
 
-EM_JS(void, kc_page_ended, (const char* message), {
-  Module.kcPage.ended(UTF8ToString(message));
-});
+EM_JS(void, kc_page_ended, (const char* message), { Module.kcPage.ended(UTF8ToString(message)); });
 
 }  // namespace
 

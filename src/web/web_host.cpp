@@ -26,7 +26,7 @@ EM_JS(void, kc_page_present,
       });
 
 // Copies up to `capacity` waiting keys as (code, scan) pairs and returns how many.
-EM_JS(int, kc_page_take_keys, (std::uint8_t* out, int capacity), {
+EM_JS(int, kc_page_take_keys, (std::uint8_t * out, int capacity), {
   const keys = Module.kcPage.takeKeys(capacity);
   for (let i = 0; i < keys.length; ++i) {
     HEAPU8[out + 2 * i] = keys[i][0];
@@ -39,13 +39,11 @@ EM_JS(int, kc_page_has_keys, (), { return Module.kcPage.hasKeys() ? 1 : 0; });
 
 // Suspends the game until the time (or, when `wake_on_key`, a key) comes; a negative time
 // waits for a key alone.
-EM_ASYNC_JS(void, kc_page_wait, (double until_ms, int wake_on_key), {
-  await Module.kcPage.wait(until_ms, wake_on_key != 0);
-});
+EM_ASYNC_JS(void, kc_page_wait, (double until_ms, int wake_on_key),
+            { await Module.kcPage.wait(until_ms, wake_on_key != 0); });
 
-EM_JS(void, kc_page_sound, (int frequency_hz, double duration_ms, double start_ms), {
-  Module.kcPage.sound(frequency_hz, duration_ms, start_ms);
-});
+EM_JS(void, kc_page_sound, (int frequency_hz, double duration_ms, double start_ms),
+      { Module.kcPage.sound(frequency_hz, duration_ms, start_ms); });
 
 constexpr int kKeyBatch = 64;
 
@@ -69,12 +67,11 @@ void WebHost::present(const ScreenModel& screen) {
   std::array<std::uint8_t, ScreenModel::kRows * ScreenModel::kMaxColumns> cells{};
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     const auto& source = screen.row_cells(row);
-    std::copy(source.begin(), source.end(),
-              cells.begin() + (row - 1) * ScreenModel::kMaxColumns);
+    std::copy(source.begin(), source.end(), cells.begin() + (row - 1) * ScreenModel::kMaxColumns);
   }
   const ScreenModel::Cursor& cursor = screen.cursor();
-  kc_page_present(cells.data(), screen.width(), cursor.row, cursor.column,
-                  cursor.visible ? 1 : 0, cursor.first_line, cursor.last_line);
+  kc_page_present(cells.data(), screen.width(), cursor.row, cursor.column, cursor.visible ? 1 : 0,
+                  cursor.first_line, cursor.last_line);
 }
 
 std::vector<PcKey> WebHost::take_keys() {

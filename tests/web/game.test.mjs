@@ -178,7 +178,7 @@ describe('the keys', () => {
 });
 
 describe('the sound', () => {
-  test('the title tunes reach Web Audio as the queue gave them', async () => {
+  test('the title tunes and a beep reach Web Audio as the queue gave them', async () => {
     const context = await browser.newContext();
     // Every oscillator the page starts, with its frequency and its times on the audio clock.
     await context.addInitScript(() => {
@@ -224,6 +224,20 @@ describe('the sound', () => {
       const played = oscillators[i].start - oscillators[0].start;
       assert.ok(Math.abs(played - queued) < 0.005, `tone ${i} played at ${played}, queued ${queued}`);
     }
+
+    // A number the level menu refuses beeps: 800 Hz for 220 ms, from the moment queued.
+    await page.keyboard.press('Space');
+    await waitForText(page, 'Enter the number of your choice');
+    await page.keyboard.type('99 ');
+    await waitForText(page, 'YOU MUST ENTER A NUMBER FROM 1 TO 17');
+    await page.waitForFunction((count) => window.oscillators.length > count, tune.length);
+    const beep = await page.evaluate(() => ({
+      oscillator: window.oscillators.at(-1),
+      request: window.kcPage.speaker.requests.at(-1),
+    }));
+    assert.equal(beep.oscillator.frequency, 800);
+    assert.ok(Math.abs(beep.oscillator.stop - beep.oscillator.start - 0.22) < 1e-6);
+    assert.deepEqual([beep.request.frequencyHz, beep.request.durationMs], [800, 220]);
     await context.close();
   });
 });
