@@ -54,6 +54,12 @@ describe('a level played in the page', () => {
     await startLevelOne(page, 'Ace', 'a');
     await waitForText(page, LETTER_INTRO_PROMPT);
     assert.equal((await page.$$eval('#screen-text .row', (rows) => rows[0].textContent)).length, 80);
+    // The introduction shows the block cursor in the gap between its bars, blinking.
+    const cursor = await page.$eval('#cursor', (element) => ({
+      display: element.style.display, height: element.style.height,
+      animation: getComputedStyle(element).animationName,
+    }));
+    assert.deepEqual(cursor, { display: 'block', height: '4%', animation: 'cursor-blink' });
     await page.keyboard.type('f');
     const letters = await playLetters(page, 'Ace', 3);
     assert.ok(letters.hits >= 2, `typed ${letters.keysTyped} characters`);
