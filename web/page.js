@@ -15,6 +15,15 @@ const tableMessage = document.getElementById('table-message');
 const MARK_READY = 'kc-ready';
 const MARK_FIRST_FRAME = 'kc-first-frame';
 
+// The records kept for the tests and the benchmark hold this many of the latest entries, so a
+// long session does not grow them without end.
+const RECORD_LIMIT = 10000;
+
+function record(list, ...entries) {
+  list.push(...entries);
+  if (list.length > RECORD_LIMIT) list.splice(0, list.length - RECORD_LIMIT);
+}
+
 class Timer {
   constructor() {
     this.next = 0;
@@ -60,6 +69,7 @@ class Page {
     this.echoesPainted = [];  // key to the browser's next paint after it, in ms
     this.taken = [];  // every key handed to the game, [code, scan], for the tests
     this.running = false;  // the game has started and not ended
+    this.echoPending = undefined;  // when the key whose echo is awaited came
   }
 
   // --- Served to the host.
@@ -68,8 +78,8 @@ class Page {
     if (this.screen.frames === 1) performance.mark(MARK_FIRST_FRAME);
     if (this.echoPending !== undefined) {
       const keyTime = this.echoPending;
-      this.echoes.push(performance.now() - keyTime);
-      requestAnimationFrame(() => this.echoesPainted.push(performance.now() - keyTime));
+      record(this.echoes, performance.now() - keyTime);
+      requestAnimationFrame(() => record(this.echoesPainted, performance.now() - keyTime));
       this.echoPending = undefined;
     }
   }
@@ -80,7 +90,7 @@ class Page {
 
   takeKeys(capacity) {
     const taken = this.keys.splice(0, capacity);
-    this.taken.push(...taken);
+    record(this.taken, ...taken);
     if (taken.length > 0 && this.keyTimes.length > 0) {
       this.echoPending = this.keyTimes[0];
       this.keyTimes.splice(0, taken.length);

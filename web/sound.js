@@ -3,6 +3,8 @@
 // clock is tied to it when a tone is scheduled.
 
 const VOLUME = 0.12;
+// The latest tone requests kept for the tests.
+const REQUEST_LIMIT = 10000;
 
 export class Speaker {
   constructor() {
@@ -53,6 +55,7 @@ export class Speaker {
 
   play(frequencyHz, durationMs, startMs) {
     this.requests.push({ frequencyHz, durationMs, startMs });
+    if (this.requests.length > REQUEST_LIMIT) this.requests.shift();
     // A silence is only a gap in the queue: the next tone already carries its own start.
     if (frequencyHz <= 0 || !this.context) return;
     const start = this.audioTimeAt(startMs);
