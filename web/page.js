@@ -214,7 +214,9 @@ function setUpTableTools(page) {
 
 async function main() {
   const [font, module] = await Promise.all([loadFont(), createKeycascade()]);
-  const table = new TableStore(module.FS);
+  const table = new TableStore(module.FS, (text) => {
+    tableMessage.textContent = text;
+  });
   await table.open('SCORE.DTA');
   const screen = new Screen({
     display,
