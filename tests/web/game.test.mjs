@@ -247,3 +247,33 @@ describe('the sound', () => {
     await context.close();
   });
 });
+
+describe('the screen', () => {
+  test('is scaled by whole device pixels to the most the window holds', async () => {
+    const cases = [
+      // viewport, device pixel ratio, device pixels per screen pixel
+      [{ width: 700, height: 460 }, 1, 1],
+      [{ width: 1400, height: 900 }, 1, 2],
+      [{ width: 1000, height: 700 }, 1.5, 2],
+      [{ width: 1000, height: 700 }, 2, 3],
+      [{ width: 300, height: 200 }, 1, 1],  // too small: never below one pixel each
+    ];
+    for (const [viewport, deviceScaleFactor, scale] of cases) {
+      const context = await browser.newContext({ viewport, deviceScaleFactor });
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForFunction(() => document.getElementById('gate').textContent === 'Press a key to start');
+      // The box in device pixels (layout rounds a fraction of a CSS pixel).
+      const box = await page.$eval('#screen', (canvas) => ({
+        width: canvas.getBoundingClientRect().width * devicePixelRatio,
+        height: canvas.getBoundingClientRect().height * devicePixelRatio,
+        rendering: getComputedStyle(canvas).imageRendering,
+      }));
+      const where = `${viewport.width}x${viewport.height} at ${deviceScaleFactor}`;
+      assert.ok(Math.abs(box.width - 640 * scale) < 0.5, `${where}: ${box.width}`);
+      assert.ok(Math.abs(box.height - 400 * scale) < 0.5, `${where}: ${box.height}`);
+      assert.equal(box.rendering, 'pixelated', where);
+      await context.close();
+    }
+  });
+});
