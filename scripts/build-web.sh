@@ -21,10 +21,8 @@ mkdir -p "$out"
 cp "$root"/web/index.html "$root"/web/page.css "$root"/web/*.js "$out"/
 cp "$root/web/font/cp437-8x16.bin" "$root/web/font/LICENSE" "$out"/
 cp "$tree/src/web/keycascade.js" "$tree/src/web/keycascade.wasm" "$out"/
-# The table supplied beside the game: ten empty records, each line ended by CR LF, the file
-# closed by byte 26.
-for _ in 1 2 3 4 5 6 7 8 9 10; do printf '"",0,0,0\r\n'; done >"$out/SCORE.DTA"
-printf '\032' >>"$out/SCORE.DTA"
+# The table supplied beside the game, the same empty one the package installs.
+cp "$root/packaging/SCORE.DTA" "$out/SCORE.DTA"
 
 size=$(($(stat -c %s "$out/keycascade.js") + $(stat -c %s "$out/keycascade.wasm")))
 limit=$((1024 * 1024))

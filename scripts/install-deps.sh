@@ -4,6 +4,9 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux)
 [ "${KC_WITH_SDL:-1}" = 1 ] && packages+=(libsdl2-dev)
+# The Debian package: dpkg-shlibdeps and dpkg-buildflags, lintian, and man to check the
+# manual page.
+packages+=(dpkg-dev lintian man-db)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -21,5 +21,12 @@ echo "== build with sanitizers"
 echo "== tests with sanitizers"
 ctest --test-dir "$root/build/sanitize" --output-on-failure -j"$jobs"
 
+# The Debian package: one Release build as the package is made, and lintian on the result.
+echo "== the Debian package, checked by lintian"
+deb=$(KC_JOBS=$jobs "$root/scripts/package.sh" "$root/build/package")
+# Warnings fail too: there are none, and a new one is ours to fix or to explain in the
+# package's overrides.
+lintian --fail-on error,warning "$deb"
+
 echo "== the browser build, and the game played in Chromium"
 "$root/scripts/test-web.sh"

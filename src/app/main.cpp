@@ -15,11 +15,15 @@
 
 namespace {
 
+// The one line on stderr starts with the program's name; the layers below say only what
+// went wrong.
+constexpr const char* kProgramName = "keycascade";
+
 // How the run ended, acted on once the terminal is back as it was.
 struct Outcome {
   int status = 0;
   int signal_number = 0;  // the program was asked to end by this signal
-  std::string message;    // one line for stderr
+  std::string message;    // for the one line on stderr
 };
 
 Outcome play(kc::TerminalHost& host) {
@@ -34,9 +38,9 @@ Outcome play(kc::TerminalHost& host) {
   } catch (const kc::FatalError& error) {
     return {2, 0, error.what()};
   } catch (const std::exception& error) {
-    return {1, 0, std::string("keycascade: ") + error.what()};
+    return {1, 0, error.what()};
   } catch (...) {
-    return {1, 0, "keycascade: an unexpected error ended the program"};
+    return {1, 0, "an unexpected error ended the program"};
   }
 }
 
@@ -60,12 +64,13 @@ int main() {
     kc::TerminalHost host(kc::make_audio_sink(kc::ring_terminal_bell));
     outcome = play(host);
     host.restore();
-  } catch (const kc::TerminalUnavailable& error) {
-    outcome = {1, 0, error.what()};
   } catch (const std::exception& error) {
-    outcome = {1, 0, std::string("keycascade: ") + error.what()};
+    // The terminal could not be used, or the sound output not be set up.
+    outcome = {1, 0, error.what()};
   }
-  if (!outcome.message.empty()) std::fprintf(stderr, "%s\n", outcome.message.c_str());
+  if (!outcome.message.empty()) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, outcome.message.c_str());
+  }
   // Ended by a signal: end the same way, now that the terminal is restored, so that the shell
   // or the program that started us sees what happened (status 128 + signal). SIGQUIT would
   // leave a core dump behind for no fault, so it only sets the status.

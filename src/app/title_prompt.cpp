@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/pager.h"
+#include "game/page_keys.h"
 
 namespace kc {
 
@@ -14,7 +14,7 @@ void start_up(Console& console) {
 void program_function_keys(Console& console) {
   // F1, F2 and F3 send codes of their own, which the pages of a level test for.
   set_usual_page_keys(console);
-  console.program_function_key(3, std::string(1, '\x84'));
+  console.program_function_key(3, std::string(1, page_code::kF3));
 }
 
 Screen show_title_prompt(Game& game) {

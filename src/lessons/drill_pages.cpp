@@ -1,45 +1,30 @@
 #include <string>
 
 #include "content/content.h"
-#include "lessons/lessons.h"
-#include "lessons/level_header.h"
+#include "game/level_header.h"
 #include "game/pager.h"
+#include "lessons/lessons.h"
 #include "lessons/typing_check.h"
 
 namespace kc {
 namespace {
-
-constexpr int kRequestRow = 9;
-constexpr int kTextRow = 11;
-constexpr int kEchoRow = 12;
-constexpr int kErrorRow = 14;
-const std::string kBlankRow(80, ' ');
 
 // Shows drill line `j` on row 11 with an empty echo row under it, the pager line, and runs
 // the typing check on it.
 TypingOutcome type_drill_line(Game& game, int j) {
   Console& c = game.console;
   const std::string_view line = content::drill_line(static_cast<int>(game.state.level), j);
-  c.print_line_at(kTextRow, 1, line);
-  c.print_line_at(kEchoRow, 1, kBlankRow);
+  c.print_line_at(kTypingTextRow, 1, line);
+  c.print_line_at(kTypingEchoRow, 1, kBlankRow);
   c.print_at(kPagerRow, 1, kDrillPagerLine);
   return typing_check(c, line);
 }
 
-// Where a drill page leads. F2 is the only way back; F1, F3 and the code 133 skip the rest of
-// the line just as finishing it does.
+// Where a drill page leads. F2 is the only way back; F1, F3 and the word drill's F2 code skip
+// the rest of the line just as finishing it does.
 Screen next_screen(TypingOutcome outcome, Screen forward, Screen back) {
-  switch (outcome) {
-    case TypingOutcome::kCode131:
-      return back;
-    case TypingOutcome::kEscape:
-      return Screen::kLevelMenu;
-    case TypingOutcome::kCompleted:
-    case TypingOutcome::kCode130:
-    case TypingOutcome::kCode132:
-    case TypingOutcome::kCode133:
-      break;
-  }
+  if (outcome == PageKey::kF2) return back;
+  if (outcome == PageKey::kEscape) return Screen::kLevelMenu;
   return forward;
 }
 
@@ -75,8 +60,8 @@ Screen show_drill_page_3(Game& game) {
   c.locate(kRequestRow, 1);
   c.hide_cursor();
   c.print("Now type the following:" + std::string(55, ' '));
-  c.print_line_at(kTextRow, 1, kBlankRow);
-  c.print_line_at(kErrorRow, 1, kBlankRow);
+  c.print_line_at(kTypingTextRow, 1, kBlankRow);
+  c.print_line_at(kTypingErrorRow, 1, kBlankRow);
   // For an Intermediate player this is the first drill, so there is nothing to go back to.
   const Screen back = game.state.is_beginning() ? Screen::kDrillPage2 : Screen::kLevelMenu;
   return next_screen(type_drill_line(game, 3), Screen::kDrillPage4, back);

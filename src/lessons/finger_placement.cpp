@@ -1,6 +1,6 @@
 #include "content/content.h"
+#include "game/level_header.h"
 #include "lessons/lessons.h"
-#include "lessons/level_header.h"
 
 namespace kc {
 

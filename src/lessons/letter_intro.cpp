@@ -1,9 +1,10 @@
 #include <array>
 #include <string_view>
 
-#include "lessons/lessons.h"
-#include "lessons/level_header.h"
+#include "game/level_header.h"
+#include "game/page_keys.h"
 #include "game/pager.h"
+#include "lessons/lessons.h"
 
 namespace kc {
 namespace {
@@ -31,10 +32,11 @@ constexpr int kMarkRow = 7;
 constexpr int kMarkColumn = 29;
 
 Screen next_screen(const std::string& key, const GameState& state) {
-  if (key == kF2Code) return state.is_advanced() ? Screen::kLevelMenu : Screen::kDrillPage4;
-  if (key == kEscapeCode) return Screen::kLevelMenu;
+  const PageKey page = page_key(key);
+  if (page == PageKey::kF2) return state.is_advanced() ? Screen::kLevelMenu : Screen::kDrillPage4;
+  if (page == PageKey::kEscape) return Screen::kLevelMenu;
   // Only the lower-case f starts the round; F, Enter and the rest are ignored.
-  if (key == "f" || key == kF1Code) return Screen::kLetterRound;
+  if (key == "f" || page == PageKey::kF1) return Screen::kLetterRound;
   return Screen::kLetterIntro;
 }
 

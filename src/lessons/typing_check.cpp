@@ -1,27 +1,15 @@
 #include "lessons/typing_check.h"
 
-#include <optional>
 #include <string>
+
+#include "game/layout.h"
 
 namespace kc {
 namespace {
 
-constexpr int kEchoRow = 12;
-constexpr int kErrorRow = 14;
-const std::string kBlankRow(80, ' ');
-
-std::optional<TypingOutcome> leaving_outcome(const std::string& key) {
-  if (key == "\x82") return TypingOutcome::kCode130;
-  if (key == "\x83") return TypingOutcome::kCode131;
-  if (key == "\x84") return TypingOutcome::kCode132;
-  if (key == "\x85") return TypingOutcome::kCode133;
-  if (key == "\x1B") return TypingOutcome::kEscape;
-  return std::nullopt;
-}
-
 void show_error(Console& c, char expected) {
   c.beep();
-  c.locate(kErrorRow, 1);
+  c.locate(kTypingErrorRow, 1);
   c.hide_cursor();
   c.print("You made an error with your last keystroke.  ");
   if (expected == ' ') {
@@ -32,7 +20,7 @@ void show_error(Console& c, char expected) {
 }
 
 void place_echo_cursor(Console& c, int column) {
-  c.locate(kEchoRow, column);
+  c.locate(kTypingEchoRow, column);
   c.show_cursor();
 }
 
@@ -45,21 +33,21 @@ TypingOutcome typing_check(Console& c, std::string_view text) {
   place_echo_cursor(c, 1);
   for (;;) {
     if (p > length) {
-      c.locate(kEchoRow, 1);
+      c.locate(kTypingEchoRow, 1);
       c.hide_cursor();
       c.print_line(kBlankRow);
-      return TypingOutcome::kCompleted;
+      return kTypingCompleted;
     }
     const std::string key = c.wait_key();
-    if (const auto outcome = leaving_outcome(key)) return *outcome;
+    if (const PageKey page = page_key(key); leaves_page(page)) return page;
 
     // The key goes through the console's own print, so a control key does what it does on
     // the screen (Enter starts a new row, a bell rings); no text holds one, so it is wrong.
-    c.locate(kEchoRow, p);
+    c.locate(kTypingEchoRow, p);
     c.print(key);
     if (error_shown) {
       // The message goes before the new key is judged, so a wrong key writes it afresh.
-      c.print_line_at(kErrorRow, 1, kBlankRow);
+      c.print_line_at(kTypingErrorRow, 1, kBlankRow);
       error_shown = false;
     }
     const char expected = text[static_cast<std::size_t>(p - 1)];

@@ -177,8 +177,7 @@ std::string file_name(const std::filesystem::path& file) {
 constexpr const char* kWhatItHolds = "; it must hold the ten records of the top-ten table.";
 
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& what) {
-  throw FatalError("keycascade: " + file_name(file) + " in " + directory_of(file) + " " + what +
-                   kWhatItHolds);
+  throw FatalError(file_name(file) + " in " + directory_of(file) + " " + what + kWhatItHolds);
 }
 
 class Descriptor {
@@ -225,8 +224,7 @@ ParsedScores parse_score_text(std::string_view text) {
 }
 
 void throw_score_file_missing(const std::filesystem::path& file) {
-  throw FatalError("keycascade: " + file_name(file) + " not found in " + directory_of(file) +
-                   kWhatItHolds);
+  throw FatalError(file_name(file) + " not found in " + directory_of(file) + kWhatItHolds);
 }
 
 ScoreTable read_score_file(const std::filesystem::path& file) {

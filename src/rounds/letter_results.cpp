@@ -2,22 +2,13 @@
 
 #include <string>
 
+#include "game/layout.h"
+#include "game/page_keys.h"
 #include "game/pager.h"
 #include "rounds/results_common.h"
 
 namespace kc {
 namespace {
-
-void draw_score(Game& game) {
-  Console& c = game.console;
-  const GameState& st = game.state;
-  c.locate(2, 32);
-  c.print("LEVEL");
-  c.print_number(st.level);
-  c.print_line(" LETTERS");
-  c.print_line();
-  print_score_line(c, st, "You scored");
-}
 
 void draw_errors(Game& game) {
   Console& c = game.console;
@@ -32,9 +23,10 @@ void draw_errors(Game& game) {
   // Past 80 wrong keys the count goes on but only the entries held are listed.
   print_error_entries(c, st.error_list, ",");
   c.print_line();
-  c.print_line_at(11, 1, "If you would like to practice these letters, do so now.");
-  c.print_line_at(18, 1, "When you are done, simply press the enter key");
-  c.print_at(25, 1, kPagePagerLine);
+  c.print_line_at(kPracticeInvitationRow, 1,
+                  "If you would like to practice these letters, do so now.");
+  c.print_line_at(kPracticeEndRow, 1, "When you are done, simply press the enter key");
+  c.print_at(kPagerRow, 1, kPagePagerLine);
 }
 
 }  // namespace
@@ -44,7 +36,7 @@ Screen show_letter_results(Game& game) {
   // The word drill gives F1 and F2 other codes while it runs and may hand over to this screen.
   set_usual_page_keys(c);
   c.clear();
-  draw_score(game);
+  print_results_heading(c, game.state, RoundKind::kLetters);
   if (game.state.error_count == 0) {
     game.state.last_round = RoundKind::kLetters;
     return Screen::kNoErrorPage;

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "content/content.h"
+#include "game/layout.h"
+#include "game/level_header.h"
+#include "game/page_keys.h"
 #include "game/pager.h"
 #include "game/random_pick.h"
 #include "rounds/arrow_flash.h"
@@ -18,19 +21,11 @@ constexpr int kCopiesRow = 1;
 constexpr int kCopiesColumn = 32;
 constexpr int kCopies = 9;
 constexpr int kFallColumn = 36;  // the middle copy, and the gap between the bars
-constexpr int kFirstFallRow = 2;
-constexpr int kBarsRow = 20;
 constexpr int kBarsColumn = 29;
-constexpr int kStatusRow = 23;
-constexpr int kStatusColumn = 5;
 constexpr int kPointsPerHit = 2;
 // The first character of a round falls slower on its first rows, so the player has time to
 // find the keys: the factor drops by one per row until it reaches 1 and stays there.
 constexpr int kWarmUpStart = 4;
-
-constexpr char kEscape = 27;
-constexpr char kF1 = '\x82';
-constexpr char kF2 = '\x83';
 
 void print_char_at(Console& c, int row, int column, char ch) {
   c.print_line_at(row, column, {&ch, 1});
@@ -38,12 +33,9 @@ void print_char_at(Console& c, int row, int column, char ch) {
 
 void draw_frame(Game& game) {
   Console& c = game.console;
-  c.print_line_at(kBarsRow, kBarsColumn, "======   ======");
-  c.locate(3, 60);
-  c.print("LEVEL ");
-  c.print_number(game.state.level);
-  c.print_line("  LETTERS");
-  c.print_at(25, 1, kPagePagerLine);
+  c.print_line_at(kMarkerRow, kBarsColumn, "======   ======");
+  print_round_level(c, game.state.level, kLettersHeading);
+  c.print_at(kPagerRow, 1, kPagePagerLine);
 }
 
 // Each item is printed on its own, so a long name moves only itself to the next row. No line
@@ -51,7 +43,7 @@ void draw_frame(Game& game) {
 // row 24 would otherwise scroll the whole round up by a row at every character.
 void draw_status(Game& game) {
   const GameState& st = game.state;
-  StatusLine(game.console, kStatusRow, kStatusColumn)
+  StatusLine(game.console, kRoundStatusRow, kRoundStatusColumn)
       .text("Your score is")
       .number(st.score)
       .text(st.player_name)
@@ -68,11 +60,17 @@ enum class Judgement { kHit, kToMenu, kToResults, kToIntro, kWrong };
 
 Judgement judge(const std::string& key, char current) {
   if (key.size() == 1 && key[0] == current) return Judgement::kHit;
-  if (key == std::string(1, kEscape)) return Judgement::kToMenu;
-  if (key == std::string(1, kF1)) return Judgement::kToResults;
-  if (key == std::string(1, kF2)) return Judgement::kToIntro;
-  // Everything else is a wrong key, the wrong case and the two-byte keys included.
-  return Judgement::kWrong;
+  switch (page_key(key)) {
+    case PageKey::kEscape:
+      return Judgement::kToMenu;
+    case PageKey::kF1:
+      return Judgement::kToResults;
+    case PageKey::kF2:
+      return Judgement::kToIntro;
+    default:
+      // Everything else is a wrong key: the wrong case, Enter, F3 and the two-byte keys.
+      return Judgement::kWrong;
+  }
 }
 
 // One row of the fall: polls its budget, judging every key. A wrong key uses up its poll and
@@ -123,12 +121,12 @@ Screen show_letter_round(Game& game) {
     const int index = draw_index(c, st.last_pick, static_cast<int>(st.level_key_count));
     const char current = content::key_character(index);
     c.print_line_at(kCopiesRow, kCopiesColumn, std::string(kCopies, current));
-    print_char_at(c, kBarsRow, kFallColumn, current);
+    print_char_at(c, kMarkerRow, kFallColumn, current);
     if (st.score > st.level_maximum) st.level_maximum = st.score;
     draw_status(game);
 
     std::optional<Judgement> judgement;
-    for (int marker_row = kFirstFallRow; marker_row <= kBarsRow; ++marker_row) {
+    for (int marker_row = kFirstFallRow; marker_row <= kMarkerRow; ++marker_row) {
       if (warm_up > 1) --warm_up;
       // The clock is read before anything else of the step is drawn, so a round always ends
       // on a step boundary.
@@ -145,7 +143,7 @@ Screen show_letter_round(Game& game) {
     if (judgement == Judgement::kToResults) return Screen::kLetterResults;
     if (judgement == Judgement::kToIntro) return Screen::kLetterIntro;
     // The character reached the bottom untyped: it goes without a penalty.
-    print_char_at(c, kBarsRow, kFallColumn, ' ');
+    print_char_at(c, kMarkerRow, kFallColumn, ' ');
     c.play_tune("A");
   }
 }

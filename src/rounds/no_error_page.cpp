@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/page_keys.h"
 #include "game/pager.h"
 
 namespace kc {
@@ -20,14 +21,14 @@ Screen show_no_error_page(Game& game) {
   // A key still waiting from the round is read here; it acts only if it is one of ours.
   const bool after_letters = st.last_round == RoundKind::kLetters;
   for (;;) {
-    const std::string key = c.wait_key();
-    if (key == "\x1B") return Screen::kLevelMenu;
-    if (key == "\x83") {
+    const PageKey key = page_key(c.wait_key());
+    if (key == PageKey::kEscape) return Screen::kLevelMenu;
+    if (key == PageKey::kF2) {
       if (after_letters) return Screen::kLetterRound;
       st.score = st.base_score;
       return Screen::kWordRound;
     }
-    if (key == "\r" || key == "\x82") {
+    if (key == PageKey::kEnter || key == PageKey::kF1) {
       return after_letters ? Screen::kWordPartStart : Screen::kPlayAgain;
     }
   }

@@ -2,13 +2,19 @@
 
 #include <string>
 
-namespace kc {
-namespace {
-constexpr int kPracticeRow = 12;
-}  // namespace
+#include "game/layout.h"
+#include "game/page_keys.h"
 
-void print_score_line(Console& console, const GameState& state, std::string_view lead) {
-  console.print(lead);
+namespace kc {
+
+void print_results_heading(Console& console, const GameState& state, RoundKind round) {
+  const bool letters = round == RoundKind::kLetters;
+  console.locate(kResultsHeadingRow, kResultsHeadingColumn);
+  console.print("LEVEL");
+  console.print_number(state.level);
+  console.print_line(letters ? " LETTERS" : " WORDS");
+  console.print_line();
+  console.print(letters ? "You scored" : "  You scored");
   console.print_number(state.score);
   console.print("and the maximum you have obtained on this level is");
   console.print_number(state.level_maximum);
@@ -29,12 +35,19 @@ PracticeExit run_practice_box(Console& console) {
   console.show_cursor();
   for (;;) {
     const std::string key = console.wait_key();
-    if (key == "\x1B") return PracticeExit::kEscape;
-    if (key == "\x83") return PracticeExit::kF2;
-    if (key == "\r" || key == "\x82") return PracticeExit::kForward;
-    // The practice text is only shown, never checked: every other key prints as the console
-    // prints it, control codes and all.
-    console.print(key);
+    switch (page_key(key)) {
+      case PageKey::kEscape:
+        return PracticeExit::kEscape;
+      case PageKey::kF2:
+        return PracticeExit::kF2;
+      case PageKey::kEnter:
+      case PageKey::kF1:
+        return PracticeExit::kForward;
+      default:
+        // The practice text is only shown, never checked: every other key prints as the
+        // console prints it, control codes and all.
+        console.print(key);
+    }
   }
 }
 

@@ -6,12 +6,14 @@
 
 namespace kc {
 
-// What both results screens share: the score line, the list of expected characters and the
-// practice box.
+// What both results screens share: the heading with the score line, the list of expected
+// characters and the practice box.
 
-// `lead` ("You scored" or "  You scored"), the score, "and the maximum you have obtained on
-// this level is", the level maximum and a full stop, ending the line.
-void print_score_line(Console& console, const GameState& state, std::string_view lead);
+// From row 2 of a cleared screen: "LEVEL", the level, " LETTERS" or " WORDS", a blank line,
+// then the score line: "You scored" (after words "  You scored"), the score, "and the
+// maximum you have obtained on this level is", the level maximum and a full stop, ending the
+// line.
+void print_results_heading(Console& console, const GameState& state, RoundKind round);
 
 // Every entry the error list holds, each followed by `separator`, entry and separator as two
 // texts: an entry always fits in what is left of a row, and only a separator without room

@@ -1,10 +1,10 @@
 #include "rounds/status_line.h"
 
 #include "console/number_form.h"
+#include "console/pc_key.h"
 
 namespace kc {
 namespace {
-constexpr char kTab = 9;
 constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
 constexpr int kTabWidth = 8;
@@ -47,7 +47,7 @@ bool StatusLine::would_scroll(char ch) const {
   if (ch == kLineFeed || ch == kCarriageReturn) return true;
   const int width = console_.screen().width();
   // A tab writes blanks up to the next tab column, through the last column from here on.
-  if (ch == kTab) return console_.cursor_column() > width - kTabWidth;
+  if (ch == code::kTab) return console_.cursor_column() > width - kTabWidth;
   // The other control codes write nothing; every other byte fills the cursor's cell.
   const auto byte = static_cast<unsigned char>(ch);
   const bool writes_a_cell = !(byte == 7 || byte == 12 || byte == 28 || byte == 29);

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/level_header.h"
+#include "game/page_keys.h"
 #include "game/pager.h"
 #include "rounds/word_pager.h"
 #include "rounds/word_screens.h"
@@ -50,9 +52,10 @@ Screen page_before(const GameState& state) {
 Screen wait_for_start(Game& game, bool offers_instructions) {
   for (;;) {
     const std::string key = game.console.wait_key();
-    if (key == "\x1B") return Screen::kLevelMenu;
-    if (key == "\x83") return page_before(game.state);
-    if (key == "f" || key == "\x82") return Screen::kWordRound;
+    const PageKey page = page_key(key);
+    if (page == PageKey::kEscape) return Screen::kLevelMenu;
+    if (page == PageKey::kF2) return page_before(game.state);
+    if (key == "f" || page == PageKey::kF1) return Screen::kWordRound;
     if (offers_instructions && key == "i") return Screen::kWordInstructions;
   }
 }
@@ -64,10 +67,7 @@ Screen show_word_intro(Game& game) {
   // The word drill page gives F1 and F2 codes of its own; the round expects the usual ones.
   set_usual_page_keys(c);
   c.clear();
-  c.locate(2, 24);
-  c.print("LEVEL");
-  c.print_number(game.state.level);
-  c.print_line("  WORDS");
+  print_level_header(c, game.state.level, kWordsHeading);
   for (std::string_view row : kIntroRows) c.print_line(row);
   // Every showing takes the score as it stands, so a round broken off with F2 and started
   // again from here keeps what it had scored.

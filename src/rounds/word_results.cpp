@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/layout.h"
 #include "rounds/results_common.h"
 #include "rounds/word_pager.h"
 #include "rounds/word_screens.h"
@@ -20,12 +21,7 @@ Screen show_word_results(Game& game) {
   Console& c = game.console;
   GameState& s = game.state;
   c.clear();
-  c.locate(2, 32);
-  c.print("LEVEL");
-  c.print_number(s.level);
-  c.print_line(" WORDS");
-  c.print_line();
-  print_score_line(c, s, "  You scored");
+  print_results_heading(c, s, RoundKind::kWords);
   // The speed takes the place of the count; the top-ten table records it.
   s.typed_character_count = static_cast<float>(words_per_minute(s.typed_character_count));
   c.locate(6, 3);
@@ -46,8 +42,9 @@ Screen show_word_results(Game& game) {
   c.print("Your errors were the letters ");
   print_error_entries(c, s.error_list, ", ");
   c.print_line();
-  c.print_line_at(11, 3, "If you would like to practice these letters, do so now.");
-  c.print_line_at(18, 3, "When you are done, simply press the enter key.");
+  c.print_line_at(kPracticeInvitationRow, 3,
+                  "If you would like to practice these letters, do so now.");
+  c.print_line_at(kPracticeEndRow, 3, "When you are done, simply press the enter key.");
   show_word_pager(c);
   switch (run_practice_box(c)) {
     case PracticeExit::kF2:

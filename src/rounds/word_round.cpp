@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "content/content.h"
+#include "game/layout.h"
+#include "game/level_header.h"
+#include "game/page_keys.h"
 #include "game/random_pick.h"
 #include "rounds/arrow_flash.h"
 #include "rounds/round_clock.h"
@@ -18,11 +21,7 @@ namespace {
 // The falling copy and the word between the markers share column 39; the words hold 2 to 7
 // characters, which is what the 7- and 8-cell blankings below are sized for.
 constexpr int kWordColumn = 39;
-constexpr int kFirstFallRow = 2;
-constexpr int kLastFallRow = 20;
-constexpr int kTargetRow = 20;
 constexpr int kTypedRow = 21;
-constexpr int kStatusRow = 23;
 constexpr int kArrowColumn = 41;
 constexpr int kFirstCopyColumn = 19;
 constexpr std::array<int, 4> kFurtherCopyColumns = {29, 39, 49, 59};
@@ -64,12 +63,9 @@ class WordRound {
     s_.error_list.clear();
     s_.typed_character_count = 0;
     s_.score = s_.base_score;
-    c_.print_at(kTargetRow, 33, "=====         =====");
+    c_.print_at(kMarkerRow, 33, "=====         =====");
     show_word_pager(c_);
-    c_.locate(3, 60);
-    c_.print("LEVEL ");
-    c_.print_number(s_.level);
-    c_.print("  WORDS");
+    print_round_level(c_, s_.level, kWordsHeading);
     // The generator goes on from the letter round's seed; only the clock starts afresh.
     clock_.start(c_);
   }
@@ -86,8 +82,8 @@ class WordRound {
       c_.print(word_);
     }
     position_ = 1;
-    c_.print_at(kTargetRow, kWordColumn - 1, kWordBlanks);
-    c_.print_at(kTargetRow, kWordColumn, word_);
+    c_.print_at(kMarkerRow, kWordColumn - 1, kWordBlanks);
+    c_.print_at(kMarkerRow, kWordColumn, word_);
     c_.print_at(kTypedRow, kWordColumn, kTypedBlanks);
     if (s_.score > s_.level_maximum) s_.level_maximum = s_.score;
     show_status();
@@ -97,7 +93,7 @@ class WordRound {
     // Item by item, as a long name may have to start on the next row. No line end, and the
     // line stops short of scrolling: after a name long enough to reach the end of row 24 the
     // whole round would otherwise move up by a row at every word.
-    StatusLine(c_, kStatusRow, 5)
+    StatusLine(c_, kRoundStatusRow, kRoundStatusColumn)
         .text("Your score is")
         .number(s_.score)
         .text(s_.player_name)
@@ -107,7 +103,7 @@ class WordRound {
 
   // The copy falls one row per step; the step's length is a number of polls, not a time.
   Reaction fall() {
-    for (fall_row_ = kFirstFallRow; fall_row_ <= kLastFallRow; ++fall_row_) {
+    for (fall_row_ = kFirstFallRow; fall_row_ <= kMarkerRow; ++fall_row_) {
       if (RoundClock::is_over(clock_.show_remaining(c_))) return Reaction::kResults;
       c_.print_at(fall_row_, kWordColumn, word_);
       c_.print_at(fall_row_ - 1, kWordColumn, kCopyBlanks);
@@ -133,7 +129,8 @@ class WordRound {
   }
 
   Reaction keystroke(const std::string& key) {
-    if (key == "\x1B") return Reaction::kLevelMenu;
+    const PageKey page = page_key(key);
+    if (page == PageKey::kEscape) return Reaction::kLevelMenu;
     c_.print_at(kTypedRow, kWordColumn - 1 + position_, key);
     const int length = static_cast<int>(word_.size());
     if (key == " " && position_ == length + 1) {
@@ -142,8 +139,9 @@ class WordRound {
       arrow_flash(c_, kArrowColumn, fall_row_);
       return Reaction::kWordDone;
     }
-    if (key == "\x82") return Reaction::kResults;
-    if (key == "\x83") return Reaction::kIntro;
+    // F1 and F2 are shown where they were typed before the round is left.
+    if (page == PageKey::kF1) return Reaction::kResults;
+    if (page == PageKey::kF2) return Reaction::kIntro;
     if (position_ <= length && key.size() == 1 && key[0] == word_[position_ - 1]) {
       ++position_;
       return Reaction::kGoOn;
@@ -157,7 +155,7 @@ class WordRound {
   }
 
   void time_out() {
-    c_.print_at(kTargetRow, kWordColumn + 1, kCopyBlanks);
+    c_.print_at(kMarkerRow, kWordColumn + 1, kCopyBlanks);
     c_.play_tune("A");
   }
 

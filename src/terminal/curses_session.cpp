@@ -17,7 +17,6 @@ namespace {
 // Curses waits this long after ESC for the rest of a key's sequence; a lone ESC is acted on
 // after it. Terminals send a whole sequence at once, so a short wait is enough.
 constexpr int kEscapeDelayMs = 25;
-constexpr short kGreyOnBlack = 1;
 
 // Takes the user's character set, which is all curses needs for wide characters. Only that
 // part of the locale: the game writes and reads numbers with a decimal point whatever the
@@ -49,29 +48,28 @@ std::string terminal_type() {
 
 CursesSession::CursesSession() {
   if (isatty(STDIN_FILENO) == 0) {
-    throw TerminalUnavailable("keycascade: standard input is not a terminal");
+    throw TerminalUnavailable("standard input is not a terminal");
   }
   if (isatty(STDOUT_FILENO) == 0) {
-    throw TerminalUnavailable("keycascade: standard output is not a terminal");
+    throw TerminalUnavailable("standard output is not a terminal");
   }
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) {
-    throw TerminalUnavailable("keycascade: cannot read the settings of the terminal");
+    throw TerminalUnavailable("cannot read the settings of the terminal");
   }
   utf8_ = choose_locale();
   const std::string type = terminal_type();
   if (type.empty()) {
-    throw TerminalUnavailable("keycascade: the terminal type is not set (TERM is empty)");
+    throw TerminalUnavailable("the terminal type is not set (TERM is empty)");
   }
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
-    throw TerminalUnavailable("keycascade: the terminal type \"" + type + "\" is unknown");
+    throw TerminalUnavailable("the terminal type \"" + type + "\" is unknown");
   }
   set_term(screen_);
   active_ = true;
   if (!can_place_cursor()) {
     restore();
-    throw TerminalUnavailable("keycascade: the terminal type \"" + type +
-                              "\" cannot place the cursor");
+    throw TerminalUnavailable("the terminal type \"" + type + "\" cannot place the cursor");
   }
   set_modes();
 }

@@ -46,7 +46,6 @@ const KeyCodeEntry kKeyCodes[] = {
     {KEY_BTAB, kShiftTabScan},
 };
 
-constexpr char32_t kEscape = 27;
 constexpr char32_t kDelete = 127;
 
 }  // namespace
@@ -71,7 +70,7 @@ std::optional<PcKey> decode_character(char32_t character) {
 }
 
 void KeyDecoder::ground(CursesInput input, std::vector<PcKey>& out) {
-  if (!input.is_key_code && input.value == kEscape) {
+  if (!input.is_key_code && input.value == static_cast<char32_t>(code::kEscape)) {
     state_ = State::kEscape;
     held_.assign(1, PcKey::character(code::kEscape));
     return;

@@ -16,7 +16,6 @@
 namespace kc {
 namespace {
 
-constexpr short kGreyOnBlack = 1;
 constexpr int kCursorHidden = 0;
 constexpr int kCursorThin = 1;
 constexpr int kCursorBlock = 2;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "audio/pcm_analysis.h"
@@ -57,6 +58,10 @@ struct ToneCase {
   std::int64_t silence_after_us;
   int sample_rate_hz;
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const ToneCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SquareSynthToneTest : public testing::TestWithParam<ToneCase> {};
 
@@ -174,7 +179,10 @@ TEST_P(SquareSynthChunkTest, RenderingInBuffersMatchesRenderingAtOnce) {
   EXPECT_EQ(actual, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(BufferSizes, SquareSynthChunkTest, testing::Values(1, 7, 256, 511, 4096));
+INSTANTIATE_TEST_SUITE_P(BufferSizes, SquareSynthChunkTest, testing::Values(1, 7, 256, 511, 4096),
+                         [](const testing::TestParamInfo<std::size_t>& param_info) {
+                           return "Frames" + std::to_string(param_info.param);
+                         });
 
 // Rounding each entry on its own would gain or lose up to half a sample per entry; a long
 // tune must end exactly where its total time says.
@@ -211,7 +219,10 @@ TEST_P(SquareSynthDriftTest, BackToBackEntriesSumToTheExactTotal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleRates, SquareSynthDriftTest,
-                         testing::Values(48'000, 44'100, 22'050, 8'000));
+                         testing::Values(48'000, 44'100, 22'050, 8'000),
+                         [](const testing::TestParamInfo<int>& param_info) {
+                           return "Hz" + std::to_string(param_info.param);
+                         });
 
 TEST(SquareSynthTest, RunningDryGivesSilenceAndTheNextToneStartsAtOnce) {
   SquareSynth synth(kRate);

@@ -11,10 +11,15 @@ namespace kc {
 namespace {
 
 struct TuneCase {
+  const char* name;
   const char* text;
   bool background;
   std::string notes;
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const TuneCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ParseTuneTest : public testing::TestWithParam<TuneCase> {};
 
@@ -27,14 +32,16 @@ TEST_P(ParseTuneTest, ReadsTheNotesAndTheBackgroundMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseTuneTest,
-    testing::Values(TuneCase{"MB ABC BCA FGE GFE ABC", true, "ABCBCAFGEGFEABC"},
-                    TuneCase{"MB FGGF", true, "FGGF"},  //
-                    TuneCase{"", false, ""},            //
-                    TuneCase{"     ", false, ""},       //
-                    TuneCase{"MB", true, ""},           //
-                    TuneCase{"C E G", false, "CEG"},
+    testing::Values(TuneCase{"FirstTitleTune", "MB ABC BCA FGE GFE ABC", true, "ABCBCAFGEGFEABC"},
+                    TuneCase{"SecondTitleTune", "MB FGGF", true, "FGGF"},
+                    TuneCase{"Empty", "", false, ""}, TuneCase{"OnlyBlanks", "     ", false, ""},
+                    TuneCase{"OnlyTheMark", "MB", true, ""},
+                    TuneCase{"ForegroundNotes", "C E G", false, "CEG"},
                     // Only a leading MB marks the background; later, M is no note and B is.
-                    TuneCase{"AMB", false, "AB"}));
+                    TuneCase{"MarkNotAtTheStart", "AMB", false, "AB"}),
+    [](const testing::TestParamInfo<TuneCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(TuneTonesTest, EachNoteIsItsPitchAndThenAShortSilence) {
   const std::vector<Tone> expected = {{1397, 436'000}, {0, 62'000}, {1568, 436'000}, {0, 62'000},

@@ -14,7 +14,6 @@
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/game_in_pane.h"
@@ -27,7 +26,8 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-const std::string kTitlePrompt = "PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS";
+// The row of the title where its subtitle comes in, after the name has fallen into place.
+constexpr int kSubtitleRow = 15;
 const std::string kMenuPrompt = "Enter the number of your choice, and then press the space bar.";
 const std::string kNamePrompt = "Type in your (first or last) name and press the space bar.";
 const std::string kSkillQuestion =
@@ -39,9 +39,7 @@ const std::string kWordIntroPrompt = "Press `f' to begin or `i' for additional i
 const std::string kPlayAgain = "Would you like to play again (Y/N)?";
 const std::string kTableContinue = "PRESS THE SPACE BAR TO CONTINUE";
 
-// The title plays for about six seconds in real time; a slow (sanitised, loaded) machine
-// gets a wide margin, as do the other screens.
-constexpr auto kTitleTimeout = seconds(40);
+// Every other screen comes at once, but a slow (sanitised, loaded) machine gets a margin.
 constexpr auto kScreenTimeout = seconds(15);
 
 // Waits until the program's screen satisfies `done`; on failure says what was awaited and
@@ -396,8 +394,9 @@ TEST_F(LevelEndToEnd, MissingScoreFileStopsTheProgramAtTheTable) {
   EXPECT_EQ(game.exit_status(), 2);
   const std::vector<std::string> lines = game.stderr_lines();
   ASSERT_EQ(lines.size(), 1u) << read_text_file(game.file("stderr.txt"));
-  EXPECT_NE(lines[0].find("SCORE.DTA"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find(fs::canonical(game.directory()).string()), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0], "keycascade: SCORE.DTA not found in " +
+                          fs::canonical(game.directory()).string() +
+                          "; it must hold the ten records of the top-ten table.");
   // The program made nothing there: no table, no lock, no half-written file.
   EXPECT_EQ(game.directory_names(), launch_files());
   game.expect_terminal_as_before();
@@ -406,23 +405,28 @@ TEST_F(LevelEndToEnd, MissingScoreFileStopsTheProgramAtTheTable) {
 TEST_F(LevelEndToEnd, KeysStruckDuringTheTitleAreDiscarded) {
   GameInPane game;
   ASSERT_TRUE(game.started());
-  // Once the title has begun to draw, an i (instructions) and later a space bar (level
-  // menu): both answers the title prompt would take.
+  // Once the title has begun to draw, an i (instructions), and once its subtitle comes in, a
+  // space bar (level menu): both answers the title prompt would take.
   ASSERT_TRUE(wait_for(
       game, [](const GameScreen& s) { return !is_blank(s); }, "the title to start", kTitleTimeout));
   game.pane().type("i");
-  std::this_thread::sleep_for(milliseconds(1500));
+  ASSERT_TRUE(wait_for(
+      game, [](const GameScreen& s) { return !s.row(kSubtitleRow).empty(); },
+      "the subtitle to come in", kTitleTimeout));
   game.pane().press("Space");
   ASSERT_EQ(game.screen().row(24), "") << "the keys must come before the title prompt";
 
   ASSERT_TRUE(wait_for_row(game, 24, kTitlePrompt, kTitleTimeout));
-  // A moment later the prompt still waits, alone on the screen: neither key was taken.
-  std::this_thread::sleep_for(milliseconds(1000));
   const GameScreen waiting = game.screen();
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(waiting.row(row), row == 24 ? kTitlePrompt : "") << "row " << row;
   }
 
+  // Neither key was taken, which the keys after the prompt show without waiting for a moment
+  // to pass: a 5 means nothing to the prompt, and the space bar then opens the level menu with
+  // nothing typed. Had the i been taken, the space bar would only turn an instructions page;
+  // had the space bar, the menu would take "5 " as level 5 and 17 would not end the program.
+  game.pane().type("5");
   game.pane().press("Space");
   ASSERT_TRUE(wait_for_row(game, 21, kMenuPrompt));
   quit_from_level_menu(game);

@@ -3,10 +3,8 @@
 // terminal is left exactly as it was found.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/game_in_pane.h"
@@ -15,7 +13,6 @@
 namespace kc::test {
 namespace {
 
-const std::string kTitlePrompt = "PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS";
 const std::string kMenuTitle = "                         KEYCASCADE";
 const std::string kMenuPrompt = "Enter the number of your choice, and then press the space bar.";
 
@@ -30,7 +27,7 @@ class TerminalEndToEnd : public ::testing::Test {
 void reach_level_menu(GameInPane& game) {
   ASSERT_TRUE(game.started());
   TmuxSession& pane = game.pane();
-  ASSERT_TRUE(pane.wait_for_text(kTitlePrompt)) << dump(pane.capture());
+  ASSERT_TRUE(game.wait_for_title_prompt()) << dump(pane.capture());
   EXPECT_EQ(pane.display("#{alternate_on}"), "1") << "the program draws on the other screen";
   pane.press("Space");
   ASSERT_TRUE(pane.wait_for_text(kMenuPrompt)) << dump(pane.capture());
@@ -43,6 +40,10 @@ struct Ending {
   const char* key_name;  // pressed after them, by tmux's name
   int expected_status;
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const Ending& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LeavingTheProgram : public TerminalEndToEnd, public ::testing::WithParamInterface<Ending> {};
 
@@ -132,6 +133,10 @@ struct Unusable {
   Launch launch;
   const char* message;  // what the one line on stderr says
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const Unusable& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UnusableTerminal : public TerminalEndToEnd, public ::testing::WithParamInterface<Unusable> {};
 
@@ -186,9 +191,14 @@ TEST_F(TerminalEndToEnd, WaitsForATerminalLargeEnoughAndKeepsTakingKeys) {
   pane.resize(90, 24);
   ASSERT_TRUE(pane.wait_for_text("this one is 90 x 24.")) << dump(pane.capture());
 
-  // The game goes on behind the notice: once the title has played (keys struck during it are
-  // discarded), the space bar leaves the title prompt.
-  std::this_thread::sleep_for(std::chrono::milliseconds(8000));
+  // Large enough, the screen shows again where the game has got to: the title plays on to its
+  // prompt.
+  pane.resize(100, 30);
+  ASSERT_TRUE(game.wait_for_title_prompt()) << dump(pane.capture());
+
+  // Behind the notice the game still takes keys: the space bar leaves the title prompt.
+  pane.resize(90, 24);
+  ASSERT_TRUE(pane.wait_for_text("this one is 90 x 24.")) << dump(pane.capture());
   pane.press("Space");
   pane.resize(100, 30);
   ASSERT_TRUE(pane.wait_for_text(kMenuPrompt)) << dump(pane.capture());

@@ -41,7 +41,7 @@ TEST_F(TypingCheckTest, EchoesRightKeysUnderTheText) {
 
 TEST_F(TypingCheckTest, TheLastRightKeyClearsTheEchoRowAndHidesTheCursor) {
   s.host.type("asdf jkl;");
-  EXPECT_EQ(check("asdf jkl;"), TypingOutcome::kCompleted);
+  EXPECT_EQ(check("asdf jkl;"), kTypingCompleted);
   EXPECT_EQ(s.row(11), "asdf jkl;");
   EXPECT_EQ(s.row(12), "");
   EXPECT_FALSE(s.console.screen().cursor().visible);
@@ -121,7 +121,7 @@ TEST_F(TypingCheckTest, TheRightKeyAfterATwoCellKeyOverwritesOneCellAtATime) {
 
 TEST_F(TypingCheckTest, ALineIsFinishedAfterATwoCellKey) {
   s.host.type("a").press(kCursorUp).type("bcd");
-  EXPECT_EQ(check("abcd"), TypingOutcome::kCompleted);
+  EXPECT_EQ(check("abcd"), kTypingCompleted);
   EXPECT_EQ(s.beeps(), 1);
   EXPECT_EQ(s.row(12), "");
 }
@@ -161,13 +161,13 @@ TEST_F(TypingCheckTest, ControlKeysActAsTheConsolePrintsThem) {
 TEST_F(TypingCheckTest, PagingCodesEndTheCheckAtOnceAndWriteNothing) {
   struct Case {
     PcKey key;
-    TypingOutcome outcome;
+    PageKey outcome;
   };
   const Case cases[] = {
-      {PcKey::character(130), TypingOutcome::kCode130}, {kF1, TypingOutcome::kCode130},
-      {PcKey::character(131), TypingOutcome::kCode131}, {kF2, TypingOutcome::kCode131},
-      {PcKey::character(132), TypingOutcome::kCode132}, {kF3, TypingOutcome::kCode132},
-      {PcKey::character(133), TypingOutcome::kCode133}, {kEsc, TypingOutcome::kEscape},
+      {PcKey::character(130), PageKey::kF1},          {kF1, PageKey::kF1},
+      {PcKey::character(131), PageKey::kF2},          {kF2, PageKey::kF2},
+      {PcKey::character(132), PageKey::kF3},          {kF3, PageKey::kF3},
+      {PcKey::character(133), PageKey::kWordDrillF2}, {kEsc, PageKey::kEscape},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.outcome));

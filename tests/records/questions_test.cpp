@@ -20,6 +20,10 @@ struct PlayAgainCase {
   Screen next;
   float score_after;
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const PlayAgainCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PlayAgain : public testing::TestWithParam<PlayAgainCase> {};
 

@@ -62,6 +62,10 @@ struct OddLayout {
   const char* what;
   std::string text;
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const OddLayout& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class ScoreFileLayouts : public testing::TestWithParam<OddLayout> {};
 
@@ -165,7 +169,7 @@ TEST(ScoreFileReading, ReadsAFileAndStopsForAMissingOrShortOne) {
     read_score_file(dir.table());
     ADD_FAILURE() << "a missing file was read";
   } catch (const FatalError& e) {
-    EXPECT_EQ(std::string(e.what()), "keycascade: SCORE.DTA not found in " + dir.path().string() +
+    EXPECT_EQ(std::string(e.what()), "SCORE.DTA not found in " + dir.path().string() +
                                          "; it must hold the ten records of the top-ten table.");
   }
   EXPECT_FALSE(std::filesystem::exists(dir.table()));
@@ -179,7 +183,7 @@ TEST(ScoreFileReading, ReadsAFileAndStopsForAMissingOrShortOne) {
     ADD_FAILURE() << "a file of 39 items was read";
   } catch (const FatalError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "keycascade: SCORE.DTA in " + dir.path().string() +
+              "SCORE.DTA in " + dir.path().string() +
                   " ends after 39 of the 40 items; it must hold the ten records of the "
                   "top-ten table.");
   }
@@ -201,8 +205,7 @@ TEST(ScoreFileReading, NamesTheAbsoluteDirectoryOfARelativePath) {
     message = e.what();
   }
   std::filesystem::current_path(previous);
-  EXPECT_EQ(message, "keycascade: SCORE.DTA not found in " +
-                         std::filesystem::canonical(dir.path()).string() +
+  EXPECT_EQ(message, "SCORE.DTA not found in " + std::filesystem::canonical(dir.path()).string() +
                          "; it must hold the ten records of the top-ten table.");
 }
 

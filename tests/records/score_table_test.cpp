@@ -16,6 +16,10 @@ struct PlacementCase {
   float score;
   int position;
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 std::vector<ScoreEntry> ten_of(float level, float score) {
   return std::vector<ScoreEntry>(10, ScoreEntry{"X", level, score, 0});

@@ -164,7 +164,7 @@ TEST_F(TopTen, AMissingFileStopsBeforeTheScreenChanges) {
     show();
     ADD_FAILURE() << "the table was shown without its file";
   } catch (const FatalError& e) {
-    EXPECT_EQ(std::string(e.what()), "keycascade: SCORE.DTA not found in " + dir.path().string() +
+    EXPECT_EQ(std::string(e.what()), "SCORE.DTA not found in " + dir.path().string() +
                                          "; it must hold the ten records of the top-ten table.");
   }
   EXPECT_EQ(s.row(1), "the last page");

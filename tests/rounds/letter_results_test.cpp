@@ -101,6 +101,10 @@ struct ResultsKeyCase {
   Screen next;
   bool cursor_visible;
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const ResultsKeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LetterResultsKeys : public LetterResults,
                           public ::testing::WithParamInterface<ResultsKeyCase> {};

@@ -99,9 +99,14 @@ TEST_F(LetterRound, NoNameIsLongEnoughToScrollTheRound) {
 }
 
 struct SeedCase {
+  const char* name;
   double time_of_day;
   int seed;
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const SeedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LetterRoundSeed : public ::testing::TestWithParam<SeedCase> {};
 
@@ -125,10 +130,12 @@ TEST_P(LetterRoundSeed, IsSeededWithSecondsTimesHours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, LetterRoundSeed,
-                         ::testing::Values(SeedCase{10 * 3600 + 7, 70},
-                                           SeedCase{0 * 3600 + 15 * 60 + 37, 0},
-                                           SeedCase{5 * 3600 + 20 * 60 + 0, 0},
-                                           SeedCase{23 * 3600 + 59 * 60 + 59, 1357}));
+                         ::testing::Values(SeedCase{"TenHoursSevenSeconds", 10 * 3600 + 7, 70},
+                                           SeedCase{"HourZero", 0 * 3600 + 15 * 60 + 37, 0},
+                                           SeedCase{"SecondZero", 5 * 3600 + 20 * 60 + 0, 0},
+                                           SeedCase{"LastSecondOfTheDay", 23 * 3600 + 59 * 60 + 59,
+                                                    1357}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(LetterRound, FirstDrawDiffersFromTheLastPickOfTheScreenBefore) {
   ScriptedHost host;
@@ -207,6 +214,10 @@ struct WrongKeyCase {
   float score;
   std::size_t notes;  // 1 when the character fell through
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const WrongKeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LetterRoundWrongKeys : public LetterRound,
                              public ::testing::WithParamInterface<WrongKeyCase> {};
@@ -240,6 +251,10 @@ struct ExitCase {
   char key;
   Screen next;
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const ExitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LetterRoundExits : public LetterRound, public ::testing::WithParamInterface<ExitCase> {};
 

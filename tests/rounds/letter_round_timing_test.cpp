@@ -20,6 +20,10 @@ struct PaceCase {
   float letter_pace;
   std::int64_t row_polls;  // a normal row; the first character's rows 2 and 3 take 3 and 2 times
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const PaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LetterRoundRows : public ::testing::TestWithParam<PaceCase> {};
 

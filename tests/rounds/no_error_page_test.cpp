@@ -34,6 +34,10 @@ struct PageKeyCase {
   Screen next;
   float score_after;  // the score is 30 and the base score 20 before the key
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const PageKeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NoErrorPageKeys : public ::testing::TestWithParam<PageKeyCase> {};
 

@@ -126,6 +126,10 @@ GameScreen GameInPane::screen() const {
   return GameScreen(pane_->capture(), columns_, lines_);
 }
 
+bool GameInPane::wait_for_title_prompt() {
+  return pane_->wait_for_text(kTitlePrompt, kTitleTimeout);
+}
+
 bool GameInPane::wait_until_finished() {
   return eventually([&] { return fs::exists(file("finished")); });
 }

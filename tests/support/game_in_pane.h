@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,6 +11,11 @@
 #include "support/tmux_session.h"
 
 namespace kc::test {
+
+// The prompt that ends the title, and how long a test waits for it: the title plays for about
+// six seconds in real time, and a slow (sanitised, loaded) machine gets a wide margin.
+inline const std::string kTitlePrompt = "PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS";
+inline constexpr std::chrono::seconds kTitleTimeout{40};
 
 struct Launch {
   std::string command_prefix;   // such as "env TERM=dumb"
@@ -61,6 +67,8 @@ class GameInPane {
   GameScreen screen() const;
   const std::filesystem::path& directory() const { return dir_.path(); }
   std::filesystem::path file(const std::string& name) const { return dir_.path() / name; }
+  // Waits until the title has played and its prompt shows.
+  bool wait_for_title_prompt();
   bool wait_until_finished();
   pid_t game_pid() const;
   int exit_status() const;

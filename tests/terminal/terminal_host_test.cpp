@@ -184,6 +184,10 @@ struct KeyCase {
   long at_least_ms;
   long at_most_ms;
 };
+// A case prints as its name, in the test list and in failure messages alike.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeysAroundWaits : public ::testing::TestWithParam<KeyCase> {};
 
