@@ -1,6 +1,8 @@
 #include <emscripten.h>
 #include <sys/file.h>
 
+#include <set>
+
 // The score table is shared by every tab of the page: it lives in the browser's storage and
 // each tab works on a copy in its own memory file system. The game takes an exclusive flock
 // around its read, place and write of the table; in the page that lock becomes a Web Lock,
@@ -11,16 +13,25 @@
 
 namespace {
 
-// The descriptor whose flock holds the page's lock, or -1.
-int locked_fd = -1;
+// The descriptors the game has locked. The page's lock is one for the whole table: taken
+// with the first, let go with the last (a game that finds the file replaced while it waited
+// locks the new one before it closes the old).
+std::set<int>& locked_fds() {
+  static std::set<int> fds;
+  return fds;
+}
 
 EM_ASYNC_JS(void, kc_page_lock_table, (), { await Module.kcPage.lockTable(); });
 EM_JS(void, kc_page_unlock_table, (), { Module.kcPage.unlockTable(); });
 
+void lock(int fd) {
+  if (locked_fds().empty()) kc_page_lock_table();
+  locked_fds().insert(fd);
+}
+
 void unlock(int fd) {
-  if (fd != locked_fd) return;
-  locked_fd = -1;
-  kc_page_unlock_table();
+  if (locked_fds().erase(fd) == 0) return;
+  if (locked_fds().empty()) kc_page_unlock_table();
 }
 
 }  // namespace
@@ -34,10 +45,8 @@ int __wrap_flock(int fd, int operation) {
     unlock(fd);
     return 0;
   }
-  if ((operation & (LOCK_EX | LOCK_SH)) != 0 && locked_fd < 0) {
-    kc_page_lock_table();
-    locked_fd = fd;
-  }
+  // A lock held elsewhere is waited for here, so even a try that would not wait succeeds.
+  if ((operation & (LOCK_EX | LOCK_SH)) != 0) lock(fd);
   return 0;
 }
 
