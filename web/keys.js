@@ -26,14 +26,32 @@ export function pcKeyOf(event, fromUnicode) {
   if (key in SCAN_KEYS && !ctrl && !event.shiftKey) return [0, SCAN_KEYS[key]];
   const characters = [...key];
   if (characters.length !== 1) return null;  // a named key (Shift, Dead, F12...)
-  const point = characters[0].codePointAt(0);
   if (ctrl) {
     // Ctrl and a letter: the control codes 1 to 26.
     const lower = characters[0].toLowerCase();
     if (lower >= 'a' && lower <= 'z') return [lower.charCodeAt(0) - 96, 0];
     return null;
   }
+  return pcKeyOfCharacter(characters[0], fromUnicode);
+}
+
+// [code, 0] for one typed character, or null when the PC set has no byte for it.
+export function pcKeyOfCharacter(character, fromUnicode) {
+  const point = character.codePointAt(0);
   if (point >= 32 && point < 127) return [point, 0];
   const byte = fromUnicode(point);
   return byte ? [byte, 0] : null;
+}
+
+// The keys of text that arrived without a key event of its own: an input method's composed
+// characters, or an on-screen keyboard's (whose Enter and erase come as input types).
+export function pcKeysOfInput(inputType, text, fromUnicode) {
+  if (inputType === 'insertLineBreak' || inputType === 'insertParagraph') return [[13, 0]];
+  if (inputType === 'deleteContentBackward') return [[8, 0]];
+  const keys = [];
+  for (const character of text || '') {
+    const key = pcKeyOfCharacter(character, fromUnicode);
+    if (key) keys.push(key);
+  }
+  return keys;
 }

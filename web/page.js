@@ -2,12 +2,13 @@
 // player's first key (browsers start audio only after a gesture), then runs the game and
 // serves its host (src/web/web_host.cpp) through Module.kcPage.
 
-import { pcKeyOf } from './keys.js';
+import { pcKeyOf, pcKeysOfInput } from './keys.js';
 import { Screen } from './screen.js';
 import { Speaker } from './sound.js';
 import { TableStore } from './table.js';
 
 const display = document.getElementById('display');
+const keyCatcher = document.getElementById('key-catcher');
 const gate = document.getElementById('gate');
 const tableMessage = document.getElementById('table-message');
 
@@ -142,8 +143,33 @@ class Page {
     if (!key) return;
     // F1 help, F5 reload, Backspace back, Tab focus: the game's keys are the game's alone.
     event.preventDefault();
-    this.keys.push(key);
-    this.keyTimes.push(event.timeStamp);
+    this.arrived([key], event.timeStamp);
+  }
+
+  // Text typed into the key catcher that no key event brought (see pcKeysOfInput): an input
+  // event's, or, while an input method composes, the composition's once it ends.
+  input(event) {
+    if (event.isComposing) return;
+    this.typed(event.inputType, event.data ?? keyCatcher.value, event.timeStamp);
+  }
+
+  compositionEnd(event) {
+    this.typed('insertText', event.data, event.timeStamp);
+  }
+
+  typed(inputType, text, timeStamp) {
+    keyCatcher.value = '';
+    if (!this.running) return;
+    const fromUnicode = (point) => this.module._kc_cp437_from_unicode(point);
+    const keys = pcKeysOfInput(inputType, text, fromUnicode);
+    if (keys.length > 0) this.arrived(keys, timeStamp);
+  }
+
+  arrived(keys, timeStamp) {
+    for (const key of keys) {
+      this.keys.push(key);
+      this.keyTimes.push(timeStamp);
+    }
     if (this.wake) this.wake();
   }
 }
@@ -189,7 +215,7 @@ function setUpTableTools(page) {
     link.download = 'SCORE.DTA';
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    display.focus();
+    keyCatcher.focus();
   });
   const upload = document.getElementById('upload-table');
   upload.addEventListener('change', async () => {
@@ -208,7 +234,7 @@ function setUpTableTools(page) {
       await page.table.upload(bytes);
       tableMessage.textContent = `Loaded ${file.name} as the top-ten table.`;
     }
-    display.focus();
+    keyCatcher.focus();
   });
 }
 
@@ -234,13 +260,15 @@ async function main() {
   document.addEventListener('keydown', (event) => {
     if (!event.target.closest || !event.target.closest('#table-tools')) page.keydown(event);
   });
-  display.focus();
+  keyCatcher.addEventListener('input', (event) => page.input(event));
+  keyCatcher.addEventListener('compositionend', (event) => page.compositionEnd(event));
+  keyCatcher.focus();
   gate.textContent = 'Press a key to start';
   performance.mark(MARK_READY);
   await firstGesture();
   page.speaker.start();
   gate.hidden = true;
-  display.focus();
+  keyCatcher.focus();
   page.running = true;
   module.callMain([]);
 }

@@ -179,6 +179,9 @@ describe('the keys', () => {
     await waitForText(page, /^Zoé\s*$/m);
     await page.keyboard.press('Backspace');
     await waitForText(page, /^Zo\s*$/m);
+    // Text an input method or an on-screen keyboard inserts, with no key event of its own.
+    await page.keyboard.insertText('éà');
+    await waitForText(page, /^Zoéà\s*$/m);
     await context.close();
   });
 });

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { pcKeyOf } from '../../web/keys.js';
+import { pcKeyOf, pcKeysOfInput } from '../../web/keys.js';
 
 // What a keydown event carries, with no modifier unless given.
 function event(key, modifiers = {}) {
@@ -52,5 +52,18 @@ test('keys map to the PC codes, or are left to the browser', () => {
   ];
   for (const [name, keydown, wanted] of cases) {
     assert.deepEqual(pcKeyOf(keydown, fromUnicode), wanted, name);
+  }
+});
+
+test('text that came without a key event is typed as its keys', () => {
+  const cases = [
+    ['an input method\'s letters', 'insertText', 'Zoé', [[90, 0], [111, 0], [130, 0]]],
+    ['a character outside the PC set is dropped', 'insertText', 'a€b', [[97, 0], [98, 0]]],
+    ['an on-screen Enter', 'insertLineBreak', null, [[13, 0]]],
+    ['an on-screen erase', 'deleteContentBackward', null, [[8, 0]]],
+    ['nothing typed', 'insertText', null, []],
+  ];
+  for (const [name, inputType, text, wanted] of cases) {
+    assert.deepEqual(pcKeysOfInput(inputType, text, fromUnicode), wanted, name);
   }
 });
