@@ -260,6 +260,10 @@ async function main() {
   document.addEventListener('keydown', (event) => {
     if (!event.target.closest || !event.target.closest('#table-tools')) page.keydown(event);
   });
+  // A click anywhere but on the table's buttons gives the keys back to the game.
+  document.addEventListener('pointerup', (event) => {
+    if (!event.target.closest || !event.target.closest('#table-tools')) keyCatcher.focus();
+  });
   keyCatcher.addEventListener('input', (event) => page.input(event));
   keyCatcher.addEventListener('compositionend', (event) => page.compositionEnd(event));
   keyCatcher.focus();
