@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/flow.h"
+#include "app/score_file_check.h"
 #include "app/title_prompt.h"
 #include "audio/audio_output.h"
 #include "console/console.h"
@@ -61,9 +62,14 @@ extern "C" const char* __lsan_default_options() {
 int main() {
   Outcome outcome;
   try {
+    // Before the terminal is taken over: a level whose result could not be recorded is never
+    // begun, and the report stands on the screen the player started us from.
+    kc::check_score_file(kc::kScoreFileName);
     kc::TerminalHost host(kc::make_audio_sink(kc::ring_terminal_bell));
     outcome = play(host);
     host.restore();
+  } catch (const kc::FatalError& error) {
+    outcome = {2, 0, error.what()};
   } catch (const std::exception& error) {
     // The terminal could not be used, or the sound output not be set up.
     outcome = {1, 0, error.what()};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/line_entry.h"
+#include "game/printable_name.h"
 
 namespace kc {
 namespace {
@@ -28,8 +29,10 @@ Screen show_name_entry(Game& game) {
   const std::vector<std::string> slots = line_entry(c, LineEntryMode::kName);
   std::string name;
   for (std::size_t i = 0; i + 1 < slots.size(); ++i) name += slots[i];
-  // A name ended at once is the single blank that ended it.
-  game.state.player_name = slots.size() == 1 ? slots[0] : name;
+  // A name ended at once is the single blank that ended it. Control keys typed into the name
+  // (Ctrl+L, a cursor key's leading NUL) become blanks here, before any screen or file
+  // could act on them.
+  game.state.player_name = with_control_bytes_blank(slots.size() == 1 ? slots[0] : name);
   return Screen::kSkillQuestion;
 }
 

@@ -47,6 +47,9 @@ struct GameState {
   bool is_advanced() const { return letter_pace < 50; }
 };
 
+// The top-ten table's file, in the current directory.
+inline constexpr const char* kScoreFileName = "SCORE.DTA";
+
 // Everything a screen works with: the console, the game state and the run-wide values.
 struct Game {
   explicit Game(Console& c) : console(c) {}
@@ -56,7 +59,7 @@ struct Game {
   // The row of the top-ten table that holds the result placed last in this run; 0 before.
   int newest_entry_position = 0;
   // The score table lives in the current directory; tests point it elsewhere.
-  std::filesystem::path score_file = "SCORE.DTA";
+  std::filesystem::path score_file = kScoreFileName;
 };
 
 }  // namespace kc

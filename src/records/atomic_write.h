@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,13 +14,27 @@ struct WriteOutcome {
   std::string failure;
 };
 
-// Replaces the file with the bytes so that a crash at any moment leaves either the old file
-// or the new one, never a part of either: the bytes go to a new temporary file in the same
-// directory, reach the disk, and the temporary file is renamed over the old one. On failure
-// the old file is untouched and the temporary file is removed. The new file keeps the old
-// one's permissions. `before_rename`, when given, runs once the temporary file is on disk
-// (tests stop a writer there).
-WriteOutcome write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
-                                   const std::function<void()>& before_rename = {});
+// The file being replaced, as its caller holds it open (under its lock).
+struct FileInUse {
+  int fd = -1;
+  int write_error = 0;  // 0 when `fd` may be written, else why the file cannot be
+  struct stat status {};
+};
+
+// Gives the file the new bytes so that a crash at any moment leaves the old bytes or the new
+// ones. Where the file's folder may be written, a new file is written beside it (beside the
+// target of a symbolic link, which stays a link) with the old one's owner and permissions
+// (without set-user-ID, set-group-ID and sticky bits), reaches the disk, and is renamed over
+// the old one; Linux keeps it unnamed until just before the rename. Where the folder may not
+// be written, the owner cannot be kept, or the file has other hard links, the file is
+// rewritten in place instead. A file that may not be written is left as it is. On failure
+// the old file stays and the new one is removed. `before_rename`, when given, runs once the
+// new file is on disk under its temporary name (tests stop a writer there).
+WriteOutcome rewrite_file(const std::filesystem::path& file, const FileInUse& current,
+                          std::string_view bytes, const std::function<void()>& before_rename = {});
+
+// Removes what writers that died before their rename left beside the file (its name followed
+// by ".tmp." and numbers). Only while holding the file's lock: then no writer is alive.
+void remove_leftover_files(const std::filesystem::path& file);
 
 }  // namespace kc

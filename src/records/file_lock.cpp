@@ -1,48 +1,61 @@
 #include "records/file_lock.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "records/score_file.h"
 
 namespace kc {
 namespace {
 
-int open_lock_file(const std::filesystem::path& lock_file) {
-  // O_NOFOLLOW: a link planted under the lock file's name is not followed to create a file
-  // somewhere else.
-  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW;
+enum class LockTry { kTaken, kBusy, kNoLocks };
+
+// One try that never waits: a lock held elsewhere is waited for by the caller, between tries,
+// so that the program can still hear a signal and tell the player why nothing happens.
+LockTry try_lock(int fd) {
   for (;;) {
-    int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-      // A lock file we may not write still takes a lock.
-      fd = ::open(lock_file.c_str(), O_RDONLY | kFlags);
-    }
-    if (fd >= 0 || errno != EINTR) return fd;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockTry::kTaken;
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK || errno == EAGAIN) return LockTry::kBusy;
+    // No locks on this file system (or a platform without them): the table is still read
+    // and written, only not guarded against a game finishing at the same moment.
+    return LockTry::kNoLocks;
   }
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void pause_briefly() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 }  // namespace
 
-FileLock::FileLock(const std::filesystem::path& lock_file) : fd_(open_lock_file(lock_file)) {
-  if (fd_ < 0) return;
-  int result = 0;
-  do {
-    result = ::flock(fd_, LOCK_EX);
-  } while (result != 0 && errno == EINTR);
-  held_ = result == 0;
-}
-
-FileLock::~FileLock() {
-  // Closing the descriptor releases the lock.
-  if (fd_ >= 0) ::close(fd_);
-}
-
-std::filesystem::path lock_file_for(const std::filesystem::path& table_file) {
-  std::filesystem::path lock = table_file;
-  lock += ".lock";
-  return lock;
+TableLock::TableLock(const std::filesystem::path& file, const Wait& wait) {
+  for (;;) {
+    ScoreFileForUpdate opened = open_score_file_for_update(file);
+    LockTry state = LockTry::kBusy;
+    while ((state = try_lock(opened.fd.get())) == LockTry::kBusy) {
+      if (wait) {
+        wait();
+      } else {
+        pause_briefly();
+      }
+    }
+    fd_ = std::move(opened.fd);
+    write_error_ = opened.write_error;
+    if (::fstat(fd_.get(), &status_) != 0 || state == LockTry::kNoLocks) return;
+    struct stat named {};
+    if (::stat(file.c_str(), &named) != 0 && errno == ENOENT) throw_score_file_missing(file);
+    if (same_file(named, status_)) return;
+    // Another game's rewrite put a new file under the name while this one waited: the lock
+    // taken is on the old file, which nobody reads any more.
+  }
 }
 
 }  // namespace kc

@@ -1,30 +1,41 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+
+#include "records/unique_fd.h"
 
 namespace kc {
 
-// An exclusive advisory lock held for the lifetime of the object, on a file of its own that
-// is created when missing and never renamed or removed. The table itself cannot carry the
-// lock: its rewrite renames a new file over it, and a lock on the old one would not hold the
-// new one.
-class FileLock {
+// The table file open and under an exclusive advisory lock of its own, for the lifetime of
+// the object: the one seam between the table and the platform's locking (a browser build
+// puts its own lock behind this class). No other file is made for it.
+//
+// A rewrite renames a new file over the table, so a game that waited for the lock of the old
+// file would hold a lock on a file that is no longer the table. Once the lock is taken the
+// name is therefore looked up again; when it leads elsewhere, the new file is opened and
+// locked in turn.
+class TableLock {
  public:
-  // Blocks until the lock is ours. When the lock file can be neither created nor opened (a
-  // read-only directory without one), the lock is not held and the caller goes on without
-  // it: nobody can rewrite a table there anyway.
-  explicit FileLock(const std::filesystem::path& lock_file);
-  ~FileLock();
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
+  // Called each time another game holds the lock, before the next try: it pauses for a
+  // moment, and may end the program (by throwing) when the player asks to.
+  using Wait = std::function<void()>;
 
-  bool held() const { return held_; }
+  // Opens the table (with the stops of open_score_file: missing, unreadable, not a regular
+  // file) and takes its lock; never blocks in the system. Where the file system has no
+  // locks, the table is used without one.
+  TableLock(const std::filesystem::path& file, const Wait& wait);
+
+  int fd() const { return fd_.get(); }
+  // 0 when fd() is open for writing too; otherwise why the file may not be written (errno).
+  int write_error() const { return write_error_; }
+  const struct stat& status() const { return status_; }
 
  private:
-  int fd_ = -1;
-  bool held_ = false;
+  UniqueFd fd_;
+  int write_error_ = 0;
+  struct stat status_ {};
 };
-
-// The lock file that guards a table: its name with ".lock" added, in the same directory.
-std::filesystem::path lock_file_for(const std::filesystem::path& table_file);
 
 }  // namespace kc

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "records/atomic_write.h"
+#include "records/file_lock.h"
 #include "records/score_file.h"
 
 namespace kc {
@@ -21,11 +22,12 @@ struct RecordHooks {
 };
 
 // Reads the table, places the result and rewrites the file when it was placed, all under the
-// table's lock, so games finishing at the same moment in the same directory each place their
-// result into the table the other left. A missing or short file throws FatalError before
-// anything is created or changed. A failed rewrite leaves the old file and is reported in
-// the outcome. The name is placed as it is stored (see stored_name).
+// lock of the table file itself, so games finishing at the same moment in the same directory
+// each place their result into the table the other left. While another game holds the lock,
+// `wait` is called between tries (see TableLock). A missing, short or unusable file throws
+// FatalError before anything is created or changed. A failed rewrite leaves the old file and
+// is reported in the outcome. The name is placed as it is stored (see stored_name).
 RecordOutcome record_result(const std::filesystem::path& file, const ScoreEntry& result,
-                            const RecordHooks& hooks = {});
+                            const TableLock::Wait& wait = {}, const RecordHooks& hooks = {});
 
 }  // namespace kc

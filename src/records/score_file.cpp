@@ -1,6 +1,7 @@
 #include "records/score_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "console/number_form.h"
 #include "console/number_reading.h"
 #include "game/fatal_error.h"
+#include "game/printable_name.h"
 
 namespace kc {
 namespace {
@@ -22,111 +24,46 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = 26;
 
-// Bytes one at a time; -1 once they are used up.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  virtual int next() = 0;
-};
-
-class TextSource : public ByteSource {
- public:
-  explicit TextSource(std::string_view text) : text_(text) {}
-  int next() override {
-    return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : -1;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
-
-// Reads a descriptor in blocks, so a file is read only as far as the forty items reach.
-class FileSource : public ByteSource {
- public:
-  explicit FileSource(int fd) : fd_(fd) {}
-  int next() override {
-    if (pos_ == filled_ && !refill()) return -1;
-    return static_cast<unsigned char>(buffer_[pos_++]);
-  }
-  // The errno of a failed read, 0 when every read worked.
-  int error() const { return error_; }
-
- private:
-  bool refill() {
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
-      if (n > 0) {
-        filled_ = static_cast<std::size_t>(n);
-        pos_ = 0;
-        return true;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) error_ = errno;
-      return false;
-    }
-  }
-  int fd_;
-  char buffer_[4096];
-  std::size_t pos_ = 0;
-  std::size_t filled_ = 0;
-  int error_ = 0;
-};
-
-// Splits the file into its items. Line ends standing before an item are skipped like blanks,
+// Splits the text into its items. Line ends standing before an item are skipped like blanks,
 // so a record broken over several lines, or a blank line between records, still yields the
-// items in order.
+// items in order. Byte 26 closes the file: nothing after it is read, even inside quotes.
 class ItemReader {
  public:
-  explicit ItemReader(ByteSource& source) : source_(source) {}
+  explicit ItemReader(std::string_view text) : text_(text.substr(0, text.find(kEndOfFile))) {}
 
   std::optional<std::string> next_item() {
-    while (peek() == ' ' || peek() == kCarriageReturn || peek() == kLineFeed) take();
-    if (peek() == kEnd) return std::nullopt;
+    while (peek_is(' ') || peek_is(kCarriageReturn) || peek_is(kLineFeed)) ++pos_;
+    if (at_end()) return std::nullopt;
     std::string item;
-    if (peek() == kQuote) {
-      take();
-      while (peek() != kEnd && peek() != kQuote) item.push_back(static_cast<char>(take()));
-      if (peek() == kQuote) take();
+    if (peek_is(kQuote)) {
+      const std::size_t start = pos_ + 1;
+      const std::size_t close = text_.find(kQuote, start);
+      item = text_.substr(start, close == std::string_view::npos ? close : close - start);
+      pos_ = close == std::string_view::npos ? text_.size() : close + 1;
       // Anything between the closing quote and the separator is not part of the name.
-      while (!at_separator()) take();
+      while (!at_separator()) ++pos_;
     } else {
-      while (!at_separator()) item.push_back(static_cast<char>(take()));
+      while (!at_separator()) item.push_back(text_[pos_++]);
     }
     take_separator();
     return item;
   }
 
  private:
-  static constexpr int kEnd = -1;
-  static constexpr int kUnread = -2;
-
-  int peek() {
-    if (ahead_ == kUnread) {
-      const int c = ended_ ? kEnd : source_.next();
-      // Byte 26 closes the file: nothing after it is read, even inside quotes.
-      if (c == kEnd || c == kEndOfFile) ended_ = true;
-      ahead_ = ended_ ? kEnd : c;
-    }
-    return ahead_;
-  }
-  int take() {
-    const int c = peek();
-    if (c != kEnd) ahead_ = kUnread;
-    return c;
-  }
-  bool at_separator() {
-    const int c = peek();
-    return c == kEnd || c == kComma || c == kCarriageReturn || c == kLineFeed;
+  bool at_end() const { return pos_ >= text_.size(); }
+  bool peek_is(char c) const { return !at_end() && text_[pos_] == c; }
+  bool at_separator() const {
+    return at_end() || peek_is(kComma) || peek_is(kCarriageReturn) || peek_is(kLineFeed);
   }
   void take_separator() {
-    const int c = take();
-    if (c == kCarriageReturn && peek() == kLineFeed) take();
+    if (at_end()) return;
+    const bool carriage_return = peek_is(kCarriageReturn);
+    ++pos_;
+    if (carriage_return && peek_is(kLineFeed)) ++pos_;
   }
 
-  ByteSource& source_;
-  int ahead_ = kUnread;
-  bool ended_ = false;
+  std::string_view text_;
+  std::size_t pos_ = 0;
 };
 
 // A field that does not read as a number, or that no single-precision number can hold,
@@ -137,9 +74,113 @@ float field_number(std::string_view item) {
   return static_cast<float>(value);
 }
 
-ParsedScores parse(ByteSource& source) {
+std::string directory_of(const std::filesystem::path& file) {
+  std::error_code ignored;
+  std::filesystem::path absolute = std::filesystem::absolute(file, ignored);
+  if (absolute.empty()) absolute = file;
+  return absolute.lexically_normal().parent_path().string();
+}
+
+std::string file_name(const std::filesystem::path& file) {
+  return file.filename().string();
+}
+
+constexpr const char* kWhatItHolds = "; it must hold the ten records of the top-ten table.";
+
+[[noreturn]] void fail(const std::filesystem::path& file, const std::string& what) {
+  throw FatalError(file_name(file) + " in " + directory_of(file) + " " + what + kWhatItHolds);
+}
+
+[[noreturn]] void fail_to_read(const std::filesystem::path& file, int error) {
+  fail(file, std::string("cannot be read (") + std::strerror(error) + ")");
+}
+
+[[noreturn]] void fail_not_regular(const std::filesystem::path& file) {
+  fail(file, "is not a regular file");
+}
+
+// The first kMaxScoreFileBytes of the file at most; fewer when it ends before.
+std::string read_bounded(int fd, const std::filesystem::path& file) {
+  std::string text(kMaxScoreFileBytes, '\0');
+  std::size_t filled = 0;
+  while (filled < text.size()) {
+    const ssize_t n =
+        ::pread(fd, text.data() + filled, text.size() - filled, static_cast<off_t>(filled));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail_to_read(file, errno);
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  text.resize(filled);
+  return text;
+}
+
+int open_retrying(const std::filesystem::path& file, int access) {
+  // Never blocking: a FIFO opened for reading would wait for a writer.
+  int fd = -1;
+  do {
+    fd = ::open(file.c_str(), access | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Opens the file for reading, and also for writing when `write_error` is given and the file
+// may be written (else it gets the reason). The file is looked at before it is opened, so
+// that a device under the name is not even opened, and again after, since the name may have
+// changed in between.
+UniqueFd open_checked(const std::filesystem::path& file, int* write_error) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) {
+    if (errno == ENOENT) throw_score_file_missing(file);
+    fail_to_read(file, errno);
+  }
+  if (!S_ISREG(status.st_mode)) fail_not_regular(file);
+  int fd = -1;
+  if (write_error != nullptr) {
+    fd = open_retrying(file, O_RDWR);
+    *write_error = fd < 0 ? errno : 0;
+  }
+  if (fd < 0) fd = open_retrying(file, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) throw_score_file_missing(file);
+    fail_to_read(file, errno);
+  }
+  UniqueFd opened(fd);
+  if (::fstat(opened.get(), &status) != 0) fail_to_read(file, errno);
+  if (!S_ISREG(status.st_mode)) fail_not_regular(file);
+  return opened;
+}
+
+}  // namespace
+
+std::string stored_name(std::string_view name) {
+  std::string stored = with_control_bytes_blank(name);
+  for (char& c : stored) {
+    if (c == kQuote) c = '\'';
+  }
+  return stored;
+}
+
+std::string format_score_table(const ScoreTable& table) {
+  std::string text;
+  for (const ScoreEntry& entry : table) {
+    text += kQuote;
+    for (const char c : entry.name) {
+      text += c == kQuote ? '\'' : c == kEndOfFile ? ' ' : c;
+    }
+    text += kQuote;
+    text += kComma + plain_number(entry.level);
+    text += kComma + plain_number(entry.score);
+    text += kComma + plain_number(entry.words_per_minute);
+    text += "\r\n";
+  }
+  text += kEndOfFile;
+  return text;
+}
+
+ParsedScores parse_score_text(std::string_view text) {
   ParsedScores parsed;
-  ItemReader reader(source);
+  ItemReader reader(text);
   while (parsed.items < kTableItems) {
     const std::optional<std::string> item = reader.next_item();
     if (!item) break;
@@ -163,90 +204,37 @@ ParsedScores parse(ByteSource& source) {
   return parsed;
 }
 
-std::string directory_of(const std::filesystem::path& file) {
-  std::error_code ignored;
-  std::filesystem::path absolute = std::filesystem::absolute(file, ignored);
-  if (absolute.empty()) absolute = file;
-  return absolute.lexically_normal().parent_path().string();
-}
-
-std::string file_name(const std::filesystem::path& file) {
-  return file.filename().string();
-}
-
-constexpr const char* kWhatItHolds = "; it must hold the ten records of the top-ten table.";
-
-[[noreturn]] void fail(const std::filesystem::path& file, const std::string& what) {
-  throw FatalError(file_name(file) + " in " + directory_of(file) + " " + what + kWhatItHolds);
-}
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
-std::string stored_name(std::string_view name) {
-  std::string stored(name);
-  for (char& c : stored) {
-    if (c == kQuote) c = '\'';
-    if (c == kCarriageReturn || c == kLineFeed || c == kEndOfFile || c == '\0') c = ' ';
-  }
-  return stored;
-}
-
-std::string format_score_table(const ScoreTable& table) {
-  std::string text;
-  for (const ScoreEntry& entry : table) {
-    text += kQuote + stored_name(entry.name) + kQuote;
-    text += kComma + plain_number(entry.level);
-    text += kComma + plain_number(entry.score);
-    text += kComma + plain_number(entry.words_per_minute);
-    text += "\r\n";
-  }
-  text += kEndOfFile;
-  return text;
-}
-
-ParsedScores parse_score_text(std::string_view text) {
-  TextSource source(text);
-  return parse(source);
-}
-
 void throw_score_file_missing(const std::filesystem::path& file) {
   throw FatalError(file_name(file) + " not found in " + directory_of(file) + kWhatItHolds);
 }
 
-ScoreTable read_score_file(const std::filesystem::path& file) {
-  int fd = -1;
-  do {
-    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    if (errno == ENOENT) throw_score_file_missing(file);
-    fail(file, std::string("cannot be read (") + std::strerror(errno) + ")");
-  }
-  const Descriptor open_file(fd);
-  FileSource source(fd);
-  const ParsedScores parsed = parse(source);
-  if (source.error() != 0) {
-    fail(file, std::string("cannot be read (") + std::strerror(source.error()) + ")");
+UniqueFd open_score_file(const std::filesystem::path& file) {
+  return open_checked(file, nullptr);
+}
+
+ScoreFileForUpdate open_score_file_for_update(const std::filesystem::path& file) {
+  ScoreFileForUpdate opened;
+  opened.fd = open_checked(file, &opened.write_error);
+  return opened;
+}
+
+ScoreTable read_score_table(int fd, const std::filesystem::path& file) {
+  const std::string text = read_bounded(fd, file);
+  const ParsedScores parsed = parse_score_text(text);
+  if (!parsed.complete() && text.size() == kMaxScoreFileBytes) {
+    fail(file,
+         "holds more than " + std::to_string(kMaxScoreFileBytes) + " bytes before its last item");
   }
   if (!parsed.complete()) {
     fail(file, "ends after " + std::to_string(parsed.items) + " of the " +
                    std::to_string(kTableItems) + " items");
   }
   return parsed.table;
+}
+
+ScoreTable read_score_file(const std::filesystem::path& file) {
+  const UniqueFd opened = open_score_file(file);
+  return read_score_table(opened.get(), file);
 }
 
 }  // namespace kc

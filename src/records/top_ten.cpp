@@ -1,9 +1,11 @@
 #include "records/top_ten.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "console/console.h"
+#include "game/printable_name.h"
 #include "records/result_recording.h"
 
 namespace kc {
@@ -16,11 +18,38 @@ constexpr int kWordsColumn = 49;
 // The row for a table that could not be saved. Row 25 never scrolls and this screen prints
 // nothing else there, so the line stays in view however far long names push the rest.
 constexpr int kWriteFailureRow = 25;
+// Another game saving its result holds the table for a few milliseconds; a wait longer than
+// this is worth a word to the player, on the bottom row of the screen still shown.
+constexpr std::int64_t kWaitNoticeAfterUs = 500'000;
+constexpr std::int64_t kLockRetryUs = 20'000;
+constexpr int kWaitNoticeRow = 25;
+
+// Pauses between tries for the table's lock. Each pause is a wait of the console, so a
+// signal ends the program there as anywhere else.
+class LockWait {
+ public:
+  explicit LockWait(Console& c) : c_(c) {}
+  void operator()() {
+    const std::int64_t now = c_.host().now_us();
+    if (started_us_ < 0) started_us_ = now;
+    if (!told_ && now - started_us_ >= kWaitNoticeAfterUs) {
+      c_.print_at(kWaitNoticeRow, 1, "Waiting for another game to save the table ...");
+      told_ = true;
+    }
+    c_.show_moment(kLockRetryUs);
+  }
+
+ private:
+  Console& c_;
+  std::int64_t started_us_ = -1;
+  bool told_ = false;
+};
 
 void draw_entry(Console& c, const ScoreEntry& entry, bool marked) {
   if (marked) c.print("     ********");
   c.locate(c.cursor_row(), kNameColumn);
-  c.print(entry.name);
+  // A name another program wrote may hold control bytes; shown, they are blanks.
+  c.print(with_control_bytes_blank(entry.name));
   // A name past the level's column pushes the rest of the entry onto the next row.
   c.tab_to(kLevelColumn);
   c.print_number(entry.level);
@@ -61,7 +90,7 @@ Screen show_top_ten(Game& game) {
   // those of the last word round.
   const float score = std::max(state.score, state.level_maximum);
   const ScoreEntry result{state.player_name, state.level, score, state.typed_character_count};
-  const RecordOutcome outcome = record_result(game.score_file, result);
+  const RecordOutcome outcome = record_result(game.score_file, result, LockWait(c));
   state.score = score;
 
   int marked = game.newest_entry_position;

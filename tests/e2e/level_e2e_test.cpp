@@ -1,14 +1,20 @@
 // Whole stretches of play with the real program in a real pseudo-terminal, driven through
 // tmux the way a player would: the first drill page of a lesson, a letter round whose
 // falling characters are read off the screen and typed, a level played to the top-ten table
-// with the bytes it leaves in SCORE.DTA, the stop when that file is missing, and the keys
-// struck while the title plays.
+// with the bytes it leaves in SCORE.DTA, the stop before the title when that file is missing
+// or short, Ctrl+C while another game holds the table, and the keys struck while the title
+// plays.
 //
 // The program's speed is real time here, so every step waits for what the screen shows,
 // never for a fixed time, and the rounds count what the game itself reports.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -383,22 +389,76 @@ TEST_F(LevelEndToEnd, LevelPlayedThroughIsRecordedInTheTopTenTable) {
   game.expect_terminal_as_before();
 }
 
-TEST_F(LevelEndToEnd, MissingScoreFileStopsTheProgramAtTheTable) {
-  GameInPane game;  // no SCORE.DTA in its directory
+// A table file the game could not record into stops the program before the title, so no
+// level is played for nothing: the same report and status as at the table.
+struct StartUpStop {
+  const char* name;
+  std::optional<std::string> score_file;
+  std::string report;  // after "SCORE.DTA" and the directory
+};
+
+void PrintTo(const StartUpStop& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StoppedAtStartUp : public LevelEndToEnd, public ::testing::WithParamInterface<StartUpStop> {};
+
+TEST_P(StoppedAtStartUp, SaysWhyInOneLineAndMakesNothing) {
+  const StartUpStop& c = GetParam();
+  GameInPane game({}, c.score_file);
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(game.wait_until_finished()) << dump(game.screen().pane_lines());
+  EXPECT_EQ(game.exit_status(), 2);
+  const std::string directory = fs::canonical(game.directory()).string();
+  EXPECT_EQ(game.stderr_lines(),
+            std::vector<std::string>{
+                "keycascade: SCORE.DTA" + std::string(c.score_file ? " in " : " not found in ") +
+                directory + c.report + "; it must hold the ten records of the top-ten table."})
+      << read_text_file(game.file("stderr.txt"));
+  // The program made nothing there: no table, no lock, no half-written file.
+  std::vector<std::string> expected = launch_files();
+  if (c.score_file) {
+    expected.push_back("SCORE.DTA");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(read_text_file(game.file("SCORE.DTA")), *c.score_file);
+  }
+  EXPECT_EQ(game.directory_names(), expected);
+  game.expect_terminal_as_before();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StoppedAtStartUp,
+                         ::testing::Values(StartUpStop{"Missing", std::nullopt, ""},
+                                           StartUpStop{"Short", empty_score_file().substr(0, 30),
+                                                       " ends after 12 of the 40 items"}),
+                         [](const ::testing::TestParamInfo<StartUpStop>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+TEST_F(LevelEndToEnd, CtrlCWhileAnotherGameHoldsTheTableEndsTheProgram) {
+  GameInPane game;
   PlayedLevel played;
   play_level_to_play_again(game, "Ace", played);
   if (HasFatalFailure()) return;
 
+  // Another game saving its result holds the table's lock, for as long as it likes.
+  const std::string table_bytes = read_text_file(game.file("SCORE.DTA"));
+  const int held = ::open(game.file("SCORE.DTA").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
   game.pane().type("N");
-  ASSERT_TRUE(game.wait_until_finished()) << dump(game.screen().pane_lines());
-  EXPECT_EQ(game.exit_status(), 2);
-  const std::vector<std::string> lines = game.stderr_lines();
-  ASSERT_EQ(lines.size(), 1u) << read_text_file(game.file("stderr.txt"));
-  EXPECT_EQ(lines[0], "keycascade: SCORE.DTA not found in " +
-                          fs::canonical(game.directory()).string() +
-                          "; it must hold the ten records of the top-ten table.");
-  // The program made nothing there: no table, no lock, no half-written file.
-  EXPECT_EQ(game.directory_names(), launch_files());
+  const bool told = wait_for_row(game, 25, "Waiting for another game to save the table ...");
+  EXPECT_TRUE(told);
+  game.pane().press("C-c");
+  const bool finished = game.wait_until_finished();
+  ::close(held);
+  ASSERT_TRUE(finished) << dump(game.screen().pane_lines());
+  EXPECT_EQ(game.exit_status(), 128 + SIGINT);
+  EXPECT_EQ(read_text_file(game.file("stderr.txt")), "");
+  EXPECT_EQ(read_text_file(game.file("SCORE.DTA")), table_bytes);
+  std::vector<std::string> expected = launch_files();
+  expected.push_back("SCORE.DTA");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(game.directory_names(), expected);
   game.expect_terminal_as_before();
 }
 

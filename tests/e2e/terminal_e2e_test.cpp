@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -171,7 +172,9 @@ TEST(TerminalUnavailable, InputNotATerminalIsOneLineAndAFailure) {
   TempDirectory dir;
   int status = 0;
   const std::string err = (dir.path() / "stderr.txt").string();
-  run_command(shell_quoted(KC_BINARY) + " < /dev/null > /dev/null 2> " + shell_quoted(err),
+  std::ofstream(dir.path() / "SCORE.DTA", std::ios::binary) << empty_score_file();
+  run_command("cd " + shell_quoted(dir.path().string()) + " && " + shell_quoted(KC_BINARY) +
+                  " < /dev/null > /dev/null 2> " + shell_quoted(err),
               &status);
   EXPECT_NE(status, 0);
   EXPECT_EQ(read_text_file(err), "keycascade: standard input is not a terminal\n");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "game/fatal_error.h"
 #include "records/score_dir.h"
+#include "records/score_table.h"
 
 namespace kc::test {
 namespace {
@@ -63,8 +65,8 @@ TEST(RecordResult, PlacesAndRewritesUnderTheLock) {
   EXPECT_EQ(dir.read(), format_score_table(outcome.table));
   // The new file is shared as the old one was.
   EXPECT_EQ(std::filesystem::status(dir.table()).permissions(), shared);
-  // Only the table and its lock file are left behind.
-  EXPECT_EQ(dir.entries(), (std::set<std::string>{"SCORE.DTA", "SCORE.DTA.lock"}));
+  // The table carries its own lock: nothing else is left beside it.
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"SCORE.DTA"}));
 }
 
 TEST(RecordResult, AResultBelowAllTenLeavesTheFileAlone) {
@@ -96,7 +98,7 @@ TEST(RecordResult, AShortFileStopsAndStaysAsItWas) {
   EXPECT_EQ(dir.stamp(), before);
 }
 
-TEST(RecordResult, AWriterKilledBeforeTheRenameLeavesTheOldTable) {
+TEST(RecordResult, AWriterKilledBeforeTheRenameLeavesTheOldTableAndTheNextGameTidies) {
   ScoreDir dir;
   dir.write(format_score_table(filled_table()));
   const std::string old_bytes = dir.read();
@@ -104,39 +106,100 @@ TEST(RecordResult, AWriterKilledBeforeTheRenameLeavesTheOldTable) {
   const int status = in_child([&] {
     RecordHooks hooks;
     hooks.before_rename = [] { ::raise(SIGKILL); };
-    record_result(dir.table(), {"Lost", 16, 999, 50}, hooks);
+    record_result(dir.table(), {"Lost", 16, 999, 50}, {}, hooks);
     return 0;
   });
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
   EXPECT_EQ(dir.read(), old_bytes);
-  // The dead writer's temporary file is still there, complete but never put in place.
+  // Killed at the last moment, the writer leaves its complete new table under the temporary
+  // name, never put in place.
   ASSERT_EQ(temporary_files(dir).size(), 1u);
   EXPECT_EQ(read_score_file(dir.path() / *temporary_files(dir).begin())[0].name, "Lost");
+  // Names like it that are not the game's are no business of the next one.
+  ScoreDir::write_file(dir.path() / "SCORE.DTA.tmp.notes", "mine");
 
-  // The lock died with the writer, and its leftover does not stand in the next one's way.
-  const RecordOutcome outcome = record_result(dir.table(), {"Next", 4, 195, 21});
-  EXPECT_TRUE(outcome.write.written) << outcome.write.failure;
+  // The lock died with the writer; the next game takes it and removes the leftover even when
+  // its own result ranks below all ten.
+  const ScoreDir::Stamp before = dir.stamp();
+  const RecordOutcome low = record_result(dir.table(), {"Low", 1, 1, 1});
+  EXPECT_EQ(low.position, 0);
+  EXPECT_EQ(dir.stamp(), before);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"SCORE.DTA", "SCORE.DTA.tmp.notes"}));
+
+  const RecordOutcome next = record_result(dir.table(), {"Next", 4, 195, 21});
+  EXPECT_TRUE(next.write.written) << next.write.failure;
   const ScoreTable now = read_score_file(dir.table());
   EXPECT_EQ(now[0].name, "Next");
   EXPECT_EQ(now[1], filled_table()[0]);
 }
 
-TEST(RecordResult, TemporaryNamesAlreadyTakenArePassedOver) {
+TEST(RecordResult, LeftoversOfEarlierVersionsGoAndAPlantedLinkIsNeverFollowed) {
   ScoreDir dir;
   dir.write(format_score_table(filled_table()));
-  // The first names this process would try: a stale file and a link pointing elsewhere.
-  const std::string stem = "SCORE.DTA.tmp." + std::to_string(::getpid()) + ".";
   ScoreDir elsewhere;
   ScoreDir::write_file(elsewhere.path() / "victim", "keep me");
-  ScoreDir::write_file(dir.path() / (stem + "0"), "stale");
-  std::filesystem::create_symlink(elsewhere.path() / "victim", dir.path() / (stem + "1"));
+  // What games before this one left: their lock file and a numbered temporary file; and a
+  // link planted under the first name this process would give its new file.
+  ScoreDir::write_file(dir.path() / "SCORE.DTA.lock", "");
+  ScoreDir::write_file(dir.path() / "SCORE.DTA.tmp.4242.0", "stale");
+  std::filesystem::create_symlink(
+      elsewhere.path() / "victim",
+      dir.path() / ("SCORE.DTA.tmp." + std::to_string(::getpid()) + ".0"));
 
   const RecordOutcome outcome = record_result(dir.table(), {"New", 16, 1, 1});
   EXPECT_TRUE(outcome.write.written) << outcome.write.failure;
   EXPECT_EQ(read_score_file(dir.table())[0].name, "New");
   EXPECT_EQ(ScoreDir::read_file(elsewhere.path() / "victim"), "keep me");
-  EXPECT_EQ(ScoreDir::read_file(dir.path() / (stem + "0")), "stale");
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / (stem + "1")));
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"SCORE.DTA"}));
+}
+
+TEST(RecordResult, AGameThatWaitedForTheLockReadsTheTableTheOtherPutInPlace) {
+  ScoreDir dir;
+  dir.write(format_score_table(filled_table()));
+  // This process holds the lock of the table file as another game would, mid-rewrite.
+  const int held = ::open(dir.table().c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  int waiting[2];
+  ASSERT_EQ(::pipe(waiting), 0);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The lock belongs to the open file, which the child would otherwise share.
+    ::close(held);
+    ::close(waiting[0]);
+    bool told = false;
+    const auto wait = [&] {
+      if (!told && ::write(waiting[1], "w", 1) == 1) told = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    int code = 99;
+    try {
+      const RecordOutcome outcome = record_result(dir.table(), {"Late", 9, 1, 1}, wait);
+      code = outcome.position == 2 && outcome.write.written ? 0 : 4;
+    } catch (...) {
+      code = 98;
+    }
+    ::_exit(code);
+  }
+  ::close(waiting[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(waiting[0], &byte, 1), 1) << "the other game never waited for the lock";
+  // The holder finishes: its new table goes in under the name, then its lock goes.
+  ScoreTable theirs = filled_table();
+  ASSERT_EQ(place_result(theirs, {"First", 9, 500, 60}), 1);
+  ScoreDir::write_file(dir.path() / "new", format_score_table(theirs));
+  std::filesystem::rename(dir.path() / "new", dir.table());
+  ::close(held);
+
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const ScoreTable now = read_score_file(dir.table());
+  EXPECT_EQ(now[0].name, "First");
+  EXPECT_EQ(now[1].name, "Late");
+  EXPECT_EQ(now[2], filled_table()[0]);
+  ::close(waiting[0]);
 }
 
 TEST(RecordResult, AFailedWriteKeepsTheOldFileAndSaysWhy) {
@@ -183,7 +246,7 @@ TEST(RecordResult, TwoGamesFinishingTogetherBothKeepTheirResults) {
       // Each holds the table it read for a while: without the lock both would read the old
       // table and the second rewrite would drop the first result.
       hooks.after_read = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
-      const RecordOutcome outcome = record_result(dir.table(), result, hooks);
+      const RecordOutcome outcome = record_result(dir.table(), result, {}, hooks);
       return outcome.position != 0 && outcome.write.written ? 0 : 4;
     };
   };

@@ -137,23 +137,28 @@ TEST(ScoreFileFormat, FieldsThatAreNoNumbersReadAsZero) {
   EXPECT_EQ(parsed.table[3], sample_table()[3]);
 }
 
-TEST(ScoreFileNames, BytesThatWouldBreakARecordAreReplaced) {
-  EXPECT_EQ(stored_name("say \"hi\""), "say 'hi'");
-  EXPECT_EQ(stored_name(std::string("a\rb\nc\x1A"
-                                    "d\0e",
-                                    9)),
-            "a b c d e");
-  EXPECT_EQ(stored_name("Smith, Jo"), "Smith, Jo");
-  EXPECT_EQ(stored_name(std::string("\0H", 2)), " H");  // a cursor key typed into the name
+// Every byte that acts when printed or ends a record early: 0 to 31 and 127.
+std::string control_bytes() {
+  std::string bytes;
+  for (int b = 0; b < 32; ++b) bytes += static_cast<char>(b);
+  return bytes + '\x7F';
 }
 
-TEST(ScoreFileNames, AnyTypedNameLeavesTheOtherRecordsIntact) {
-  const std::string typed = std::string("Q\"uo,te\rC\nL\x1AZ") + std::string("\0H", 2) + "!";
+TEST(ScoreFileNames, ANewNameKeepsNoControlByteAndNoQuote) {
+  EXPECT_EQ(stored_name("say \"hi\""), "say 'hi'");
+  EXPECT_EQ(stored_name("A" + control_bytes() + "Z"), "A" + std::string(33, ' ') + "Z");
+  EXPECT_EQ(stored_name("Smith, Jo"), "Smith, Jo");
+  // Bytes from 128 up are the PC's letters and signs, shown as such.
+  EXPECT_EQ(stored_name("J\x81rg \xE1"), "J\x81rg \xE1");
+}
+
+TEST(ScoreFileNames, AnyNewNameLeavesTheOtherRecordsIntact) {
+  const std::string typed = "Q\"uo,te" + control_bytes() + "!";
   ScoreTable table = sample_table();
-  table[4].name = typed;
+  table[4].name = stored_name(typed);
   const ParsedScores parsed = parse_score_text(format_score_table(table));
   ASSERT_TRUE(parsed.complete());
-  EXPECT_EQ(parsed.table[4].name, "Q'uo,te C L Z H!");
+  EXPECT_EQ(parsed.table[4].name, "Q'uo,te" + std::string(33, ' ') + "!");
   EXPECT_EQ(parsed.table[4].level, 2);
   EXPECT_EQ(parsed.table[4].words_per_minute, 9);
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -161,6 +166,20 @@ TEST(ScoreFileNames, AnyTypedNameLeavesTheOtherRecordsIntact) {
       EXPECT_EQ(parsed.table[i], sample_table()[i]) << "position " << i + 1;
     }
   }
+}
+
+TEST(ScoreFileNames, NamesAnotherProgramWroteGoBackByteForByte) {
+  // Every byte a quoted name can hold in a file: all but the quote and byte 26.
+  std::string name;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '"' && b != 26) name += static_cast<char>(b);
+  }
+  std::string text = format_score_table(sample_table());
+  text.replace(text.find("\"Di\""), 4, "\"" + name + "\"");
+  const ParsedScores parsed = parse_score_text(text);
+  ASSERT_TRUE(parsed.complete());
+  EXPECT_EQ(parsed.table[3].name, name);
+  EXPECT_EQ(format_score_table(parsed.table), text);
 }
 
 TEST(ScoreFileReading, ReadsAFileAndStopsForAMissingOrShortOne) {

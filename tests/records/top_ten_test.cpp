@@ -1,7 +1,11 @@
 #include "records/top_ten.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "game/fatal_error.h"
@@ -184,19 +188,102 @@ TEST_F(TopTen, AShortFileStopsBeforeTheScreenOrTheFileChanges) {
   EXPECT_EQ(s.game.state.score, 50);
 }
 
-TEST_F(TopTen, ANameThatWouldBreakTheRecordIsStoredSafelyAndShownAsTyped) {
-  s.game.state.player_name = std::string("Jo \"Q\", x\r") + std::string("\0H", 2);
+TEST_F(TopTen, ANameWithAQuoteIsStoredSafelyAndTheStateKeepsItAsTyped) {
+  s.game.state.player_name = "Jo \"Q\", x";
   EXPECT_EQ(show(), Screen::kLevelMenu);
-  EXPECT_EQ(s.game.state.player_name, std::string("Jo \"Q\", x\r") + std::string("\0H", 2));
+  EXPECT_EQ(s.game.state.player_name, "Jo \"Q\", x");
   const ScoreTable now = read_score_file(dir.table());
-  EXPECT_EQ(now[0], (ScoreEntry{"Jo 'Q', x  H", 3, 50, 30}));
-  // The table shows the name as the file holds it, so its line ends do not break the rows.
-  EXPECT_EQ(s.cells(11, 1, 26), "     ******** Jo 'Q', x  H");
+  EXPECT_EQ(now[0], (ScoreEntry{"Jo 'Q', x", 3, 50, 30}));
+  // The table shows the name as the file holds it.
+  EXPECT_EQ(s.cells(11, 1, 23), "     ******** Jo 'Q', x");
   EXPECT_EQ(s.cells(12, 15, 4), "Old1");
   for (int p = 2; p <= kTableSize; ++p) {
     EXPECT_EQ(now[static_cast<std::size_t>(p - 1)],
               level_two_table()[static_cast<std::size_t>(p - 2)]);
   }
+}
+
+TEST_F(TopTen, ControlKeysTypedIntoANameAreBlanksInTheStateTheTableAndTheFile) {
+  // Every byte from 0 to 31 and 127, as far as the name entry takes them as keys: Backspace
+  // edits, Enter is ignored and a cursor key brings a NUL before its scan code.
+  std::string keys = "A";
+  for (int b = 1; b < 32; ++b) {
+    if (b != 8 && b != 13) keys += static_cast<char>(b);
+  }
+  keys += '\x7F';
+  s.host.after_ms(1).type(keys).press(kCursorUp).type("Z ");
+  EXPECT_EQ(s.step(Screen::kNameEntry), Screen::kSkillQuestion);
+  const std::string blanked = "A" + blanks(30) + " HZ";
+  EXPECT_EQ(s.game.state.player_name, blanked);
+
+  // The bell typed into the name rang as it was echoed; the table rings nothing.
+  const int beeps_of_the_entry = s.beeps();
+  s.host.at_ms(1'000).type(" ");
+  EXPECT_EQ(s.step(Screen::kTopTen), Screen::kLevelMenu);
+  EXPECT_EQ(s.beeps(), beeps_of_the_entry);
+  // The name runs past the level's column, so its numbers stand on the next row.
+  EXPECT_EQ(s.row(11), "     ******** " + blanked);
+  EXPECT_EQ(s.row(12), blanks(29) + " 3 " + blanks(5) + " 50 " + blanks(7) + " 30  **********");
+  EXPECT_EQ(s.cells(13, 15, 4), "Old1");
+  EXPECT_EQ(read_score_file(dir.table())[0].name, blanked);
+  EXPECT_NE(dir.read().find("\"" + blanked + "\",3,50,30\r\n"), std::string::npos);
+}
+
+TEST_F(TopTen, ControlBytesInOldNamesShowAsBlanksAndGoBackUnchanged) {
+  // Written by another program: a form feed that would clear the screen, cursor moves that
+  // would send the rest of the name over other cells, a bell, a NUL, a line end.
+  ScoreTable table = level_two_table();
+  table[0].name = std::string(
+      "A\x0C"
+      "B\x1D\x1C"
+      "C\x07\0D\r\nE",
+      12);
+  table[3].name =
+      "\x7F\x1E\x1F\x09"
+      "F";
+  dir.write(format_score_table(table));
+  EXPECT_EQ(show(), Screen::kLevelMenu);
+  EXPECT_EQ(s.beeps(), 0);
+  EXPECT_EQ(s.row(5), blanks(28) + "THE TOP TEN SCORES");
+  EXPECT_EQ(s.cells(11, 14, 4), " Ace");
+  EXPECT_EQ(s.row(12), blanks(14) + "A B  C  D  E" + blanks(3) + " 2 " + blanks(5) + " 100 " +
+                           blanks(6) + " 1");
+  EXPECT_EQ(s.cells(15, 15, 6), "    F ");
+  EXPECT_EQ(s.cells(16, 15, 4), "Old5");
+  // Placing the new result moved them down a row, byte for byte.
+  const ScoreTable now = read_score_file(dir.table());
+  EXPECT_EQ(now[1].name, table[0].name);
+  EXPECT_EQ(now[4].name, table[3].name);
+}
+
+TEST_F(TopTen, AWaitForAnotherGameIsToldOnTheBottomRowAndEndsByItself) {
+  // Another game holds the table's lock, as while it saves its own result.
+  int held = ::open(dir.table().c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const std::string notice = "Waiting for another game to save the table ...";
+  std::int64_t first_frame_us = -1;
+  std::int64_t told_us = -1;
+  s.host.on_present([&](const ScreenModel& screen, std::int64_t now_us) {
+    if (first_frame_us < 0) first_frame_us = now_us;
+    if (told_us < 0 && screen.row_bytes(25).starts_with(notice)) {
+      told_us = now_us;
+      ::close(held);  // the other game is done
+      held = -1;
+    }
+  });
+  s.console.print_at(3, 1, "Would you like to play again (Y/N)?");
+  s.host.at_ms(5'000).type(" ");
+  EXPECT_EQ(s.step(Screen::kTopTen), Screen::kLevelMenu);
+  if (held >= 0) ::close(held);
+  ASSERT_GE(told_us, 0) << "the wait was never told";
+  // About half a second of waiting, on the game's own clock.
+  EXPECT_GE(told_us - first_frame_us, 480'000);
+  EXPECT_LE(told_us - first_frame_us, 560'000);
+  // Then the table went on as usual, with the result in it.
+  EXPECT_EQ(s.cells(11, 1, 17), "     ******** Ace");
+  EXPECT_EQ(s.row(25), "");
+  EXPECT_EQ(read_score_file(dir.table())[0].name, "Ace");
 }
 
 TEST_F(TopTen, TheRunsMarkFollowsTheLatestPlacement) {

@@ -57,9 +57,9 @@ class GameScreen {
 class GameInPane {
  public:
   // `score_file`: the bytes of SCORE.DTA, written into the directory before the program
-  // starts; without it there is no such file.
+  // starts (the program does not start without it); nullopt for no such file.
   explicit GameInPane(const Launch& launch = {},
-                      const std::optional<std::string>& score_file = std::nullopt);
+                      const std::optional<std::string>& score_file = empty_score_file());
 
   bool started() const { return started_; }
   TmuxSession& pane() { return *pane_; }
