@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/flow.h"
+#include "app/score_file_check.h"
 #include "app/title_prompt.h"
 #include "console/console.h"
 #include "game/fatal_error.h"
@@ -11,6 +12,9 @@
 #include "web/web_host.h"
 
 namespace {
+
+// The page's one line, as a terminal run prints it to stderr.
+constexpr const char* kProgramName = "keycascade";
 
 EM_JS(void, kc_page_ended, (const char* message), { Module.kcPage.ended(UTF8ToString(message)); });
 
@@ -21,6 +25,9 @@ EM_JS(void, kc_page_ended, (const char* message), { Module.kcPage.ended(UTF8ToSt
 int main() {
   std::string message;
   try {
+    // The page has put the stored table in place: a level whose result could not be recorded
+    // is never begun.
+    kc::check_score_file(kc::kScoreFileName);
     kc::WebHost host;
     kc::Console console(host);
     kc::Game game(console);
@@ -29,8 +36,11 @@ int main() {
   } catch (const kc::FatalError& error) {
     message = error.what();
   } catch (const std::exception& error) {
-    message = std::string("keycascade: ") + error.what();
+    message = error.what();
+  } catch (...) {
+    message = "an unexpected error ended the program";
   }
+  if (!message.empty()) message = std::string(kProgramName) + ": " + message;
   kc_page_ended(message.c_str());
   return message.empty() ? 0 : 1;
 }

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
 
-import { launch, openGame, serve, waitForText } from './harness.mjs';
+import { launch, openGame, screenText, serve, waitForText } from './harness.mjs';
 import { TABLE_CONTINUE, quickLevelToPlayAgain, row, storedTable, tableBytes, tableLine } from './player.mjs';
 
 let server;
@@ -78,8 +78,19 @@ test('the game ends on the page as on a terminal: quit, or the one line of a fat
   await page.evaluate(() => window.kcPage.module.FS.unlink('/SCORE.DTA'));
   await page.keyboard.type('N');
   await page.waitForFunction(() => !window.kcPage.running, null, { timeout: 15000 });
-  assert.match(await page.textContent('#gate'), /SCORE\.DTA/);
+  assert.match(await page.textContent('#gate'), /^keycascade: .*SCORE\.DTA/);
   // Nothing was written in its place.
   assert.equal(await storedTable(page), tableBytes([]));
+  await page.close();
+
+  // A short table is found before the title: no game is begun whose result could not be kept.
+  const early = await context.newPage();
+  await early.goto(server.url);
+  await early.waitForFunction(() => document.getElementById('gate').textContent === 'Press a key to start');
+  await early.evaluate(() => window.kcPage.module.FS.writeFile('/SCORE.DTA', '"Al",1,2\r\n\x1a'));
+  await early.keyboard.press('Enter');
+  await early.waitForFunction(() => /^keycascade: .*SCORE\.DTA/.test(document.getElementById('gate').textContent),
+                              null, { timeout: 15000 });
+  assert.match(await screenText(early), /^\s*$/, 'the title never began');
   await context.close();
 });
