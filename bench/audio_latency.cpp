@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,52 @@ std::int64_t now_us() {
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
+
+// Each time sound starts after silence, notes when (steady clock, microseconds) the callback
+// rendered the first audible sample, and when that sample falls due if the buffer starts
+// playing as the callback returns. Runs on the audio thread, through the sink's tap.
+class OnsetTracker {
+ public:
+  struct Onset {
+    std::int64_t rendered_us = 0;
+    std::int64_t due_us = 0;
+  };
+
+  explicit OnsetTracker(int sample_rate_hz) : sample_rate_hz_(sample_rate_hz) {}
+
+  static void seen(void* self, const kc::SdlAudioSink::Buffer& buffer) {
+    static_cast<OnsetTracker*>(self)->look(buffer);
+  }
+  std::uint64_t count() const { return count_.load(std::memory_order_acquire); }
+  Onset last() const {
+    return Onset{rendered_us_.load(std::memory_order_relaxed),
+                 due_us_.load(std::memory_order_relaxed)};
+  }
+
+ private:
+  void look(const kc::SdlAudioSink::Buffer& buffer) {
+    const std::int16_t* end = buffer.samples + buffer.frames;
+    const std::int16_t* first =
+        std::find_if(buffer.samples, end, [](std::int16_t s) { return s != 0; });
+    const bool audible = first != end;
+    if (silent_before_ && audible) {
+      const auto index = static_cast<std::int64_t>(first - buffer.samples);
+      rendered_us_.store(now_us(), std::memory_order_relaxed);
+      due_us_.store(buffer.called_us + index * 1'000'000 / sample_rate_hz_,
+                    std::memory_order_relaxed);
+      count_.fetch_add(1, std::memory_order_release);
+    }
+    // A buffer of zeros keeps the silence going even when it was the first, still silent,
+    // sample of a tone; the onset is then the tone's first audible sample in a later buffer.
+    silent_before_ = audible ? !buffer.playing : (silent_before_ || !buffer.playing);
+  }
+
+  const int sample_rate_hz_;
+  bool silent_before_ = true;  // owned by the audio thread
+  std::atomic<std::int64_t> rendered_us_{0};
+  std::atomic<std::int64_t> due_us_{0};
+  std::atomic<std::uint64_t> count_{0};
+};
 
 void report(const char* what, std::vector<std::int64_t> latencies_us) {
   std::sort(latencies_us.begin(), latencies_us.end());
@@ -57,6 +104,9 @@ int main(int argc, char** argv) {
               SDL_GetCurrentAudioDriver(), sink->sample_rate_hz(), sink->buffer_frames(),
               1000.0 * sink->buffer_frames() / sink->sample_rate_hz(), beeps);
 
+  OnsetTracker onsets_seen(sink->sample_rate_hz());
+  sink->set_tap(&OnsetTracker::seen, &onsets_seen);
+
   // Beeps come at moments unrelated to the device's buffer clock; a random pause before each
   // spreads them over the whole buffer period, so the worst case shows up.
   std::mt19937 random(12345);
@@ -68,17 +118,17 @@ int main(int argc, char** argv) {
   for (int i = 0; i < beeps; ++i) {
     while (!sink->idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::microseconds(pause_us(random)));
-    const std::uint64_t onsets = sink->onset_count();
+    const std::uint64_t onsets = onsets_seen.count();
     const std::int64_t queued = now_us();
     sink->play(kc::kBeepTone, queued);
-    while (sink->onset_count() == onsets && now_us() - queued < 1'000'000) {
+    while (onsets_seen.count() == onsets && now_us() - queued < 1'000'000) {
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    if (sink->onset_count() == onsets) {
+    if (onsets_seen.count() == onsets) {
       ++lost;
       continue;
     }
-    const kc::SdlAudioSink::Onset onset = sink->last_onset();
+    const OnsetTracker::Onset onset = onsets_seen.last();
     rendered.push_back(onset.rendered_us - queued);
     due.push_back(onset.due_us - queued);
   }

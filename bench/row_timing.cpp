@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "audio/audio_output.h"
+#include "audio/background_open_sink.h"
 #include "audio/bell_sink.h"
 #include "console/console.h"
 #include "content/content.h"
@@ -81,7 +82,6 @@ double cpu_seconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-
 // Times the process gave up the processor of its own accord: one per sleep, so one per
 // wake-up.
 long sleeps() {
@@ -115,13 +115,19 @@ class TimingHost final : public kc::Host {
     std::int64_t at_us = 0;
   };
 
-  explicit TimingHost(kc::Host& inner) : inner_(inner) {}
+  explicit TimingHost(kc::TerminalHost& inner) : inner_(inner) {}
 
   void watch_column(int column) {
     column_ = column;
     last_row_ = 0;
     moves_.clear();
+    draw_cpu_ns_.clear();
+    draw_bytes_.clear();
   }
+  // For each frame that moved the copy: the processor time the host took to draw it, and
+  // the bytes it sent.
+  const std::vector<std::int64_t>& draw_cpu_ns() const { return draw_cpu_ns_; }
+  const std::vector<std::uint64_t>& draw_bytes() const { return draw_bytes_; }
   void stop_watching() { column_ = 0; }
   const std::vector<Move>& moves() const { return moves_; }
 
@@ -129,10 +135,17 @@ class TimingHost final : public kc::Host {
   double seconds_since_midnight() override { return inner_.seconds_since_midnight(); }
   void present(const kc::ScreenModel& screen) override {
     const std::int64_t handed = inner_.now_us();
+    const std::uint64_t bytes_before = inner_.bytes_written();
+    const std::int64_t cpu_before = thread_cpu_ns();
     inner_.present(screen);
+    const std::int64_t cpu = thread_cpu_ns() - cpu_before;
     if (column_ == 0) return;
     const int row = falling_row(screen, column_);
-    if (row != 0 && row != last_row_) moves_.push_back({row, handed, inner_.now_us()});
+    if (row != 0 && row != last_row_) {
+      moves_.push_back({row, handed, inner_.now_us()});
+      draw_cpu_ns_.push_back(cpu);
+      draw_bytes_.push_back(inner_.bytes_written() - bytes_before);
+    }
     last_row_ = row;
   }
   std::vector<kc::PcKey> take_keys() override { return inner_.take_keys(); }
@@ -143,10 +156,18 @@ class TimingHost final : public kc::Host {
   void sound(const kc::Tone& tone, std::int64_t start_us) override { inner_.sound(tone, start_us); }
 
  private:
-  kc::Host& inner_;
+  static std::int64_t thread_cpu_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+  }
+
+  kc::TerminalHost& inner_;
   int column_ = 0;
   int last_row_ = 0;
   std::vector<Move> moves_;
+  std::vector<std::int64_t> draw_cpu_ns_;
+  std::vector<std::uint64_t> draw_bytes_;
 };
 
 struct Skill {
@@ -199,6 +220,10 @@ struct RoundFigures {
   double cpu_ms = 0;
   long wakeups = 0;
   long writes = 0;
+  // Of the frames that moved the copy: the host's drawing alone.
+  double median_draw_us = 0;
+  double median_draw_bytes = 0;
+  double worst_draw_bytes = 0;
   std::int64_t drift_us = 0;
   bool ended_by_clock = true;
 };
@@ -236,6 +261,15 @@ RoundFigures play_round(Console& console, TimingHost& timing, RoundType type, co
   f.cpu_percent = cpu * 100.0 / f.length_s;
   f.wakeups = wakeups;
   f.writes = writes;
+  const auto median = [](auto values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : static_cast<double>(values[values.size() / 2]);
+  };
+  f.median_draw_us = median(timing.draw_cpu_ns()) / 1000.0;
+  f.median_draw_bytes = median(timing.draw_bytes());
+  for (std::uint64_t b : timing.draw_bytes()) {
+    f.worst_draw_bytes = std::max(f.worst_draw_bytes, static_cast<double>(b));
+  }
   const auto& moves = timing.moves();
   std::int64_t targets = 0;
   for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -325,10 +359,13 @@ void print_round(std::FILE* out, const RoundFigures& f) {
   const double rows = f.rows.empty() ? 1.0 : static_cast<double>(f.rows.size());
   std::fprintf(out,
                "  round %.3f s, drift %+.3f ms over the round, CPU %.3f ms = %.4f %% of one core\n"
-               "  %.1f us of CPU, %.2f wake-ups and %.2f terminal writes a row\n",
+               "  %.1f us of CPU, %.2f wake-ups and %.2f terminal writes a row\n"
+               "  a frame that moves the copy: drawing %.1f us of CPU, %.0f bytes (median; worst "
+               "%.0f bytes)\n",
                f.length_s, static_cast<double>(f.drift_us) / 1000.0, f.cpu_ms, f.cpu_percent,
                f.cpu_ms * 1000.0 / rows, static_cast<double>(f.wakeups) / rows,
-               static_cast<double>(f.writes) / rows);
+               static_cast<double>(f.writes) / rows, f.median_draw_us, f.median_draw_bytes,
+               f.worst_draw_bytes);
 }
 
 void print_summary(std::FILE* out, const std::vector<RoundFigures>& rounds, double wait_s,
@@ -395,7 +432,12 @@ std::vector<Plan> make_plan(const Options& options) {
 int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* report,
               int ready_fd) {
   std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(kc::ring_terminal_bell);
-  const bool bell = dynamic_cast<kc::BellSink*>(sink.get()) != nullptr;
+  // The device opens in the background; the rounds are timed once it has.
+  const auto* opening = dynamic_cast<kc::BackgroundOpenSink*>(sink.get());
+  kc::AudioSink* playing = opening != nullptr
+                               ? &const_cast<kc::BackgroundOpenSink*>(opening)->wait_for_open()
+                               : sink.get();
+  const bool bell = dynamic_cast<kc::BellSink*>(playing) != nullptr;
   kc::TerminalHost host(std::move(sink));
   TimingHost timing(host);
   Console console(timing);
@@ -616,6 +658,10 @@ int main(int argc, char** argv) {
     if (n <= 0) break;
     figures.append(buffer, static_cast<std::size_t>(n));
   }
+  double load_average[3] = {0, 0, 0};
+  getloadavg(load_average, 3);
+  std::printf("%ld cores; load average %.2f %.2f %.2f at the end (this run's own load included)\n",
+              sysconf(_SC_NPROCESSORS_ONLN), load_average[0], load_average[1], load_average[2]);
   if (options.load > 0)
     std::printf("load: %d busy processes at the game's priority\n", options.load);
   std::fputs(figures.c_str(), stdout);

@@ -49,9 +49,11 @@ Outcome play(kc::TerminalHost& host) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Curses keeps a little memory for the life of the process by design (a failed start-up
-// included); a leak check run of the program should report our leaks, not those.
+// included), and so does SDL for the thread that opened the sound device (its per-thread data),
+// which it never frees for a thread it did not start; a leak check run of the program should
+// report our leaks, not those.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libtinfo.so\nleak:libncursesw.so\n";
+  return "leak:libtinfo.so\nleak:libncursesw.so\nleak:libSDL2\n";
 }
 // The one line on stderr stays one line in such a run too.
 extern "C" const char* __lsan_default_options() {

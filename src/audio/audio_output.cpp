@@ -1,5 +1,6 @@
 #include "audio/audio_output.h"
 
+#include "audio/background_open_sink.h"
 #include "audio/bell_sink.h"
 
 #ifdef KC_HAVE_SDL2
@@ -17,8 +18,14 @@ std::unique_ptr<AudioSink> open_machine_audio() {
 }
 
 std::unique_ptr<AudioSink> make_audio_sink(std::function<void()> ring_bell) {
-  if (auto sink = open_machine_audio()) return sink;
-  return std::make_unique<BellSink>(std::move(ring_bell));
+  auto bell = [ring_bell = std::move(ring_bell)]() -> std::unique_ptr<AudioSink> {
+    return std::make_unique<BellSink>(ring_bell);
+  };
+#ifdef KC_HAVE_SDL2
+  return std::make_unique<BackgroundOpenSink>(&open_machine_audio, std::move(bell));
+#else
+  return bell();
+#endif
 }
 
 }  // namespace kc

@@ -12,7 +12,8 @@ std::unique_ptr<AudioSink> open_machine_audio();
 
 // The one choice of sound output: the machine's sound system when a device opens, else
 // beeps ring `ring_bell` (the host's bell) and notes are silent. The console keeps the
-// queue's pace itself, so the game runs at the same speed either way.
+// queue's pace itself, so the game runs at the same speed either way. The device is opened
+// in the background (see BackgroundOpenSink), so this returns at once.
 std::unique_ptr<AudioSink> make_audio_sink(std::function<void()> ring_bell);
 
 }  // namespace kc

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "audio/sdl_library.h"
+
 namespace kc {
 namespace {
 std::int64_t steady_now_us() {
@@ -50,13 +52,15 @@ SdlAudioSink::SdlAudioSink(const Options& options)
     : synth_(options.sample_rate_hz), buffer_frames_(options.buffer_frames) {}
 
 std::unique_ptr<SdlAudioSink> SdlAudioSink::open(const Options& options) {
+  const SdlLibrary* sdl = sdl_library();
+  if (sdl == nullptr) return nullptr;
   // SDL would otherwise take over SIGINT and SIGTERM, and the terminal host needs them to
   // restore the terminal before the program ends.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_LogSetOutputFunction(&discard_log, nullptr);
+  sdl->set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl->log_set_output_function(&discard_log, nullptr);
   const QuietStderr quiet;
   std::unique_ptr<SdlAudioSink> sink(new SdlAudioSink(options));
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  if (sdl->init_subsystem(SDL_INIT_AUDIO) != 0) return nullptr;
   sink->subsystem_started_ = true;
 
   SDL_AudioSpec wanted{};
@@ -69,16 +73,16 @@ std::unique_ptr<SdlAudioSink> SdlAudioSink::open(const Options& options) {
   SDL_AudioSpec obtained{};
   // No changes allowed: SDL converts to whatever the device wants, so the callback always
   // gets the format the synthesiser renders.
-  sink->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  sink->device_ = sdl->open_audio_device(nullptr, 0, &wanted, &obtained, 0);
   if (sink->device_ == 0) return nullptr;  // the destructor shuts the subsystem again
   sink->buffer_frames_ = obtained.samples;
-  SDL_PauseAudioDevice(sink->device_, 0);
+  sdl->pause_audio_device(sink->device_, 0);
   return sink;
 }
 
 SdlAudioSink::~SdlAudioSink() {
   stop();
-  if (subsystem_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (subsystem_started_) sdl_library()->quit_subsystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioSink::play(const Tone& tone, std::int64_t /*start_us*/) {
@@ -90,15 +94,10 @@ void SdlAudioSink::stop() {
   if (device_ == 0) return;
   // Pausing waits for a callback in progress; closing then ends the audio thread, which
   // never blocks on anything of ours, so this returns within one buffer.
-  SDL_PauseAudioDevice(device_, 1);
-  SDL_CloseAudioDevice(device_);
+  sdl_library()->pause_audio_device(device_, 1);
+  sdl_library()->close_audio_device(device_);
   device_ = 0;
   synth_.clear();
-}
-
-SdlAudioSink::Onset SdlAudioSink::last_onset() const {
-  return Onset{onset_rendered_us_.load(std::memory_order_relaxed),
-               onset_due_us_.load(std::memory_order_relaxed)};
 }
 
 void SdlAudioSink::callback(void* self, std::uint8_t* stream, int length) {
@@ -107,21 +106,14 @@ void SdlAudioSink::callback(void* self, std::uint8_t* stream, int length) {
 }
 
 void SdlAudioSink::fill(std::int16_t* samples, std::size_t frames) {
+  const Tap tap = tap_.load(std::memory_order_acquire);
+  if (tap == nullptr) {
+    synth_.render(samples, frames);
+    return;
+  }
   const std::int64_t called_us = steady_now_us();
   synth_.render(samples, frames);
-  const std::int16_t* first =
-      std::find_if(samples, samples + frames, [](std::int16_t s) { return s != 0; });
-  const bool audible = first != samples + frames;
-  if (silent_before_ && audible) {
-    const auto index = static_cast<std::int64_t>(first - samples);
-    onset_rendered_us_.store(steady_now_us(), std::memory_order_relaxed);
-    onset_due_us_.store(called_us + index * 1'000'000 / synth_.sample_rate_hz(),
-                        std::memory_order_relaxed);
-    onset_count_.fetch_add(1, std::memory_order_release);
-  }
-  // A buffer of zeros keeps the silence going even when it was the first, still silent,
-  // sample of a tone; the onset is then the tone's first audible sample in a later buffer.
-  silent_before_ = audible ? !synth_.playing() : (silent_before_ || !synth_.playing());
+  tap(tap_context_, Buffer{samples, frames, called_us, synth_.playing()});
 }
 
 }  // namespace kc

@@ -41,15 +41,20 @@ class SdlAudioSink : public AudioSink {
   // Entries the ring could not take (it holds far more than the console ever queues).
   std::size_t dropped() const { return dropped_; }
 
-  // For measuring latency: each time sound starts after silence, the callback notes when
-  // (steady clock, microseconds) it rendered the first audible sample, and when that sample
-  // falls due if the buffer starts playing as the callback returns.
-  struct Onset {
-    std::int64_t rendered_us = 0;
-    std::int64_t due_us = 0;
+  // What the callback has just rendered, for a measuring program to look at (the latency
+  // benchmark). Called on the audio thread after each buffer; it must not block.
+  struct Buffer {
+    const std::int16_t* samples = nullptr;
+    std::size_t frames = 0;
+    std::int64_t called_us = 0;  // when the callback began, on the steady clock
+    bool playing = false;        // a tone goes on past the buffer's end
   };
-  std::uint64_t onset_count() const { return onset_count_.load(std::memory_order_acquire); }
-  Onset last_onset() const;
+  using Tap = void (*)(void* context, const Buffer& buffer);
+  // Set before any tone is played; the game sets none, and its callback then only renders.
+  void set_tap(Tap tap, void* context) {
+    tap_context_ = context;
+    tap_.store(tap, std::memory_order_release);
+  }
 
  private:
   explicit SdlAudioSink(const Options& options);
@@ -61,11 +66,8 @@ class SdlAudioSink : public AudioSink {
   std::uint32_t device_ = 0;
   bool subsystem_started_ = false;
   std::size_t dropped_ = 0;
-  // Owned by the audio thread.
-  bool silent_before_ = true;
-  std::atomic<std::int64_t> onset_rendered_us_{0};
-  std::atomic<std::int64_t> onset_due_us_{0};
-  std::atomic<std::uint64_t> onset_count_{0};
+  std::atomic<Tap> tap_{nullptr};
+  void* tap_context_ = nullptr;
 };
 
 }  // namespace kc

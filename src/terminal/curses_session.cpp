@@ -97,11 +97,9 @@ void CursesSession::set_modes() {
   if (has_colors() && start_color() == OK) {
     colour_ = init_pair(kGreyOnBlack, COLOR_WHITE, COLOR_BLACK) == OK;
   }
-  // Until it has once come back from leaving curses mode, curses writes out every cursor
-  // movement on its own, which makes three or four writes of a frame that moves one letter,
-  // and as many wake-ups of the terminal. Leaving and coming back before anything is drawn
-  // makes every frame one write.
-  endwin();
+  // Curses only enters the full-screen mode and clears it: the host draws every frame
+  // itself. Curses is told the cursor is hidden, so that whenever it leaves (a suspension,
+  // the end) it makes the cursor visible again.
   refresh();
   curs_set(0);
 }

@@ -2,6 +2,7 @@
 
 #include "terminal/cp437.h"
 #include "terminal/curses_api.h"
+#include "terminal/key_sequences.h"
 
 namespace kc {
 namespace {
@@ -44,6 +45,9 @@ const KeyCodeEntry kKeyCodes[] = {
     {KEY_C1, scan::kEnd},
     {KEY_C3, scan::kPageDown},
     {KEY_BTAB, kShiftTabScan},
+    // The VT220's Find and Select keys stand where a PC has Home and End.
+    {KEY_FIND, scan::kHome},
+    {KEY_SELECT, scan::kEnd},
 };
 
 constexpr char32_t kDelete = 127;
@@ -87,6 +91,17 @@ void KeyDecoder::emit_held(std::vector<PcKey>& out) {
   state_ = State::kGround;
 }
 
+void KeyDecoder::finish_sequence(std::uint8_t final_byte, std::vector<PcKey>& out) {
+  std::string body;
+  for (std::size_t i = 2; i < held_.size(); ++i) body.push_back(static_cast<char>(held_[i].code));
+  body.push_back(static_cast<char>(final_byte));
+  const char introducer = static_cast<char>(held_[1].code);
+  held_.clear();
+  state_ = State::kGround;
+  // A sequence of no PC key is dropped whole: its letters must not reach the game as typed.
+  if (const auto key = pc_key_of_sequence(introducer, body)) out.push_back(*key);
+}
+
 void KeyDecoder::feed(CursesInput input, std::vector<PcKey>& out) {
   const bool is_char = !input.is_key_code;
   const std::uint32_t c = input.value;
@@ -103,25 +118,25 @@ void KeyDecoder::feed(CursesInput input, std::vector<PcKey>& out) {
       emit_held(out);  // a plain ESC, then whatever came next
       ground(input, out);
       return;
-    case State::kControlSequence:
-      // Parameters and intermediates (0x20 to 0x3F) go on; a final byte (0x40 to 0x7E) ends
-      // the sequence, which is dropped whole.
-      if (is_char && c >= 0x20 && c <= 0x3F) {
+    case State::kControlSequence: {
+      // Parameters and intermediates (0x20 to 0x3F) go on, and so does the second '[' of the
+      // Linux console's function keys; a final byte (0x40 to 0x7E) ends the sequence.
+      const bool linux_function_key = c == '[' && held_.size() == 2;
+      if (is_char && ((c >= 0x20 && c <= 0x3F) || linux_function_key)) {
         held_.push_back(PcKey::character(static_cast<std::uint8_t>(c)));
         return;
       }
       if (is_char && c >= 0x40 && c <= 0x7E) {
-        held_.clear();
-        state_ = State::kGround;
+        finish_sequence(static_cast<std::uint8_t>(c), out);
         return;
       }
       emit_held(out);  // not a sequence after all: everything as typed
       ground(input, out);
       return;
+    }
     case State::kSingleShift:
       if (is_char && c >= 0x40 && c <= 0x7E) {
-        held_.clear();
-        state_ = State::kGround;
+        finish_sequence(static_cast<std::uint8_t>(c), out);
         return;
       }
       emit_held(out);

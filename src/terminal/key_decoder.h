@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console/pc_key.h"
@@ -23,10 +24,12 @@ std::optional<PcKey> decode_key_code(int key_code);
 std::optional<PcKey> decode_character(char32_t character);
 
 // Turns what curses reads into PC keys. Curses already waits a moment after ESC for the rest
-// of a sequence it knows; what it hands over as ESC followed by '[' or 'O' is a sequence it
-// does not know (a key with modifiers, say), which must not reach the game as ESC and letters:
-// ESC leaves a page. The decoder has no clock: the caller says when the input read at one go
-// has ended, and only then is a lone ESC (or an unfinished sequence) taken as typed.
+// of a sequence it knows; what it hands over as ESC followed by '[' or 'O' is a sequence the
+// terminal's description does not list: another spelling of a PC key (Home inside tmux, say),
+// which is taken as that key, or a key with modifiers, which must not reach the game as ESC
+// and letters (ESC leaves a page) and is dropped. The decoder has no clock: the caller says when
+// the input read at one go has ended, and only then is a lone ESC (or an unfinished sequence) taken
+// as typed.
 class KeyDecoder {
  public:
   void feed(CursesInput input, std::vector<PcKey>& out);
@@ -37,6 +40,7 @@ class KeyDecoder {
   enum class State { kGround, kEscape, kControlSequence, kSingleShift };
   void emit_held(std::vector<PcKey>& out);
   void ground(CursesInput input, std::vector<PcKey>& out);
+  void finish_sequence(std::uint8_t final_byte, std::vector<PcKey>& out);
 
   State state_ = State::kGround;
   std::vector<PcKey> held_;  // ESC and what followed it, while it may be an unknown sequence

@@ -14,10 +14,12 @@ namespace {
 constexpr std::array<int, 4> kQuitSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile std::sig_atomic_t g_quit_signal = 0;
+volatile std::sig_atomic_t g_continued = 0;
 int g_write_fd = -1;
 bool g_installed = false;
 struct sigaction g_previous[kQuitSignals.size()];
 struct sigaction g_previous_winch;
+struct sigaction g_previous_cont;
 
 void wake() {
   const int saved_errno = errno;
@@ -40,6 +42,11 @@ void on_window_change(int signal_number, siginfo_t* info, void* context) {
              next.sa_handler != nullptr) {
     next.sa_handler(signal_number);
   }
+  wake();
+}
+
+void on_continue(int) {
+  g_continued = 1;
   wake();
 }
 
@@ -69,6 +76,7 @@ SignalPipe::SignalPipe() {
 
 SignalPipe::~SignalPipe() {
   if (watching_window_) sigaction(SIGWINCH, &g_previous_winch, nullptr);
+  if (watching_continue_) sigaction(SIGCONT, &g_previous_cont, nullptr);
   for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
     sigaction(kQuitSignals[i], &g_previous[i], nullptr);
   }
@@ -86,6 +94,23 @@ void SignalPipe::watch_window_changes() {
   action.sa_flags = SA_SIGINFO | SA_RESTART;
   sigaction(SIGWINCH, &action, &g_previous_winch);
   watching_window_ = true;
+}
+
+void SignalPipe::watch_continue() {
+  if (watching_continue_) return;
+  g_continued = 0;
+  struct sigaction action {};
+  action.sa_handler = on_continue;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGCONT, &action, &g_previous_cont);
+  watching_continue_ = true;
+}
+
+bool SignalPipe::take_continued() {
+  if (g_continued == 0) return false;
+  g_continued = 0;
+  return true;
 }
 
 void SignalPipe::drain() {

@@ -19,6 +19,11 @@ class SignalPipe {
   // Wakes the waits on a window-size change too, passing the signal on to the handler that
   // is installed now (curses', which turns it into a resize event).
   void watch_window_changes();
+  // Wakes the waits when the program goes on after a suspension (Ctrl+Z, then fg), when the
+  // terminal may show anything: curses repaints only what it drew itself.
+  void watch_continue();
+  // The program went on after a suspension since the last call.
+  bool take_continued();
 
   // Readable whenever a signal came since the last drain().
   int fd() const { return read_fd_; }
@@ -29,6 +34,7 @@ class SignalPipe {
  private:
   int read_fd_ = -1;
   bool watching_window_ = false;
+  bool watching_continue_ = false;
 };
 
 }  // namespace kc

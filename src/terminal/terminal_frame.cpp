@@ -1,5 +1,6 @@
 #include "terminal/terminal_frame.h"
 
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -9,6 +10,7 @@ namespace kc {
 namespace {
 
 constexpr char32_t kFullWidthOffset = 0xFF01 - 0x21;
+constexpr char32_t kNoGlyph = 0xFFFFFFFF;
 
 // Shades, blocks and the plain horizontal lines, which read right only when doubled.
 bool doubles_cleanly(std::uint8_t byte) {
@@ -39,21 +41,37 @@ FrameLayout layout_frame(int lines, int columns) {
   return layout;
 }
 
+namespace {
+
+// The glyph of every byte, looked up once: a frame maps all 2,000 cells of the screen.
+const std::array<char32_t, 256>& glyphs() {
+  static const std::array<char32_t, 256> table = [] {
+    std::array<char32_t, 256> t{};
+    for (int byte = 0; byte < 256; ++byte) {
+      t[static_cast<std::size_t>(byte)] = cp437_to_unicode(static_cast<std::uint8_t>(byte));
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 TerminalRow terminal_row(const ScreenModel& screen, int row, bool wide_forms) {
-  TerminalRow cells{};
-  cells.fill(U' ');
+  const std::array<char32_t, 256>& glyph_of = glyphs();
+  const auto& bytes = screen.row_cells(row);
+  TerminalRow cells;
   const int width = screen.width();
   if (width >= FrameLayout::kColumns) {
-    for (int c = 1; c <= FrameLayout::kColumns; ++c) {
-      cells[c - 1] = cp437_to_unicode(screen.at(row, c));
-    }
+    for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = glyph_of[bytes[c]];
     return cells;
   }
+  cells.fill(U' ');
   for (int c = 1; c <= width && 2 * c <= FrameLayout::kColumns; ++c) {
-    const std::uint8_t byte = screen.at(row, c);
-    const char32_t glyph = cp437_to_unicode(byte);
-    char32_t& first = cells[2 * (c - 1)];
-    char32_t& second = cells[2 * (c - 1) + 1];
+    const std::uint8_t byte = bytes[static_cast<std::size_t>(c - 1)];
+    const char32_t glyph = glyph_of[byte];
+    char32_t& first = cells[static_cast<std::size_t>(2 * (c - 1))];
+    char32_t& second = cells[static_cast<std::size_t>(2 * (c - 1) + 1)];
     if (wide_forms && byte > 0x20 && byte < 0x7F) {
       first = byte + kFullWidthOffset;
       second = 0;
@@ -65,13 +83,25 @@ TerminalRow terminal_row(const ScreenModel& screen, int row, bool wide_forms) {
   return cells;
 }
 
-std::bitset<FrameLayout::kColumns> changed_cells(const TerminalRow& shown,
-                                                 const TerminalRow& next) {
-  std::bitset<FrameLayout::kColumns> changed;
-  for (std::size_t x = 0; x < next.size(); ++x) {
-    if (next[x] != 0 && next[x] != shown[x]) changed.set(x);
+void diff_frame(const ScreenModel& screen, bool wide_forms, FrameRows& drawn,
+                std::vector<CellChange>& changes) {
+  changes.clear();
+  for (int row = 0; row < FrameLayout::kRows; ++row) {
+    const TerminalRow next = terminal_row(screen, row + 1, wide_forms);
+    TerminalRow& shown = drawn[static_cast<std::size_t>(row)];
+    if (next == shown) continue;
+    for (int x = 0; x < FrameLayout::kColumns; ++x) {
+      const char32_t glyph = next[static_cast<std::size_t>(x)];
+      if (glyph == 0 || glyph == shown[static_cast<std::size_t>(x)]) continue;
+      const bool wide = x + 1 < FrameLayout::kColumns && next[static_cast<std::size_t>(x) + 1] == 0;
+      changes.push_back({row, x, glyph, wide ? 2 : 1});
+    }
+    shown = next;
   }
-  return changed;
+}
+
+void forget_frame(FrameRows& drawn) {
+  for (TerminalRow& row : drawn) row.fill(kNoGlyph);
 }
 
 int terminal_column_of(const ScreenModel& screen, int column) {

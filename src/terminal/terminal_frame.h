@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <bitset>
 #include <string>
 #include <vector>
 
@@ -30,11 +29,25 @@ FrameLayout layout_frame(int lines, int columns);
 using TerminalRow = std::array<char32_t, FrameLayout::kColumns>;
 TerminalRow terminal_row(const ScreenModel& screen, int row, bool wide_forms);
 
-// The cells of a row to hand to curses when the terminal shows `shown` and is to show `next`:
-// those that differ, but not the second half of a wide character (0), which its first half
-// covers. Curses compares the whole terminal at every refresh, and the less it is handed, the
-// less it has to compare.
-std::bitset<FrameLayout::kColumns> changed_cells(const TerminalRow& shown, const TerminalRow& next);
+// What the terminal shows of the screen: the rows of terminal cells last drawn.
+using FrameRows = std::array<TerminalRow, FrameLayout::kRows>;
+
+// One cell to draw, counted from 0 within the area; `cells` is 2 for a wide character.
+struct CellChange {
+  int row = 0;
+  int column = 0;
+  char32_t glyph = U' ';
+  int cells = 1;
+};
+
+// Compares the rows to draw with the rows drawn, in one pass: the cells that differ go into
+// `changes` (cleared first), and `drawn` becomes what the terminal then shows. The second
+// half of a wide character (0) is covered by its first half and never drawn itself.
+void diff_frame(const ScreenModel& screen, bool wide_forms, FrameRows& drawn,
+                std::vector<CellChange>& changes);
+
+// Matches no glyph, so that the next diff draws every cell: after the terminal was cleared.
+void forget_frame(FrameRows& drawn);
 
 // The terminal column, from the left edge of the area, of a screen column.
 int terminal_column_of(const ScreenModel& screen, int column);

@@ -1,6 +1,8 @@
 #include "terminal/terminal_host.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,48 +18,54 @@
 namespace kc {
 namespace {
 
-constexpr int kCursorHidden = 0;
-constexpr int kCursorThin = 1;
-constexpr int kCursorBlock = 2;
-constexpr char32_t kNoGlyph = 0xFFFFFFFF;
-
 std::int64_t monotonic_us() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
 }
 
-void put_cell(int y, int x, char32_t glyph, short pair) {
-  wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
-  cchar_t cell{};
-  setcchar(&cell, text, A_NORMAL, pair, nullptr);
-  // The bottom-right cell of the terminal reports an error although it is drawn.
-  mvadd_wch(y, x, &cell);
+timespec as_timespec(std::int64_t us) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(us / 1'000'000);
+  ts.tv_nsec = static_cast<long>(us % 1'000'000 * 1'000);
+  return ts;
 }
 
-bool same_cursor(const ScreenModel::Cursor& a, const ScreenModel::Cursor& b) {
-  return a.row == b.row && a.column == b.column && a.visible == b.visible &&
-         a.first_line == b.first_line && a.last_line == b.last_line;
-}
+// The longest run of unchanged cells written again rather than jumped over.
+constexpr int kRewriteAtMost = 4;
 
-bool same_row(const ScreenModel& a, const ScreenModel& b, int row) {
-  return a.row_cells(row) == b.row_cells(row);
+// A cursor of half the cell's height or more is the block; below that, the underline.
+CursorLook look_of(const ScreenModel::Cursor& cursor) {
+  if (!cursor.visible) return CursorLook::kHidden;
+  return cursor.last_line - cursor.first_line >= 3 ? CursorLook::kBlock : CursorLook::kThin;
 }
 
 }  // namespace
 
-TerminalHost::TerminalHost(std::unique_ptr<AudioSink> sink) : sink_(std::move(sink)) {
+TerminalHost::TerminalHost(std::unique_ptr<AudioSink> sink)
+    : output_(read_terminal_caps(), curses_.utf8()), sink_(std::move(sink)) {
   signals_.watch_window_changes();
+  signals_.watch_continue();
+  // The rounds wake every few milliseconds on a schedule: the kernel may otherwise add its
+  // default slack of 50 microseconds to each wake-up, and more on a busy machine.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  timer_fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+  // The screen stays blank, with no cursor, until the game draws its first frame.
+  output_.set_cursor(CursorLook::kHidden);
+  send();
 }
 
 TerminalHost::~TerminalHost() {
   restore();
+  if (timer_fd_ >= 0) close(timer_fd_);
 }
 
 void TerminalHost::restore() {
   if (restored_) return;
   restored_ = true;
   sink_->stop();
+  output_.restore_cursor();
+  send();
   curses_.restore();
 }
 
@@ -83,25 +91,21 @@ void TerminalHost::tick_audio() {
   sink_->tick(now_us());
 }
 
+void TerminalHost::send() {
+  if (!output_.flush(STDOUT_FILENO)) hung_up_ = true;
+}
+
 void TerminalHost::present(const ScreenModel& screen) {
   check_quit();
   tick_audio();
   if (shown_ && shown_->version() == screen.version() && !full_redraw_) return;
-  const bool cursor_changed = !shown_ || !same_cursor(shown_->cursor(), screen.cursor());
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
-    if (!shown_ || shown_->width() != screen.width() || !same_row(*shown_, screen, row)) {
-      dirty_rows_.set(static_cast<std::size_t>(row - 1));
-    }
-  }
   shown_ = screen;
-  // Text printed again as it was, such as a clock whose seconds have not moved, changes
-  // nothing on the terminal: curses is not even asked to look.
-  if (dirty_rows_.none() && !cursor_changed && !full_redraw_) return;
   draw();
 }
 
 void TerminalHost::draw() {
   if (!shown_) return;
+  output_.set_size(LINES, COLS);
   const FrameLayout layout = layout_frame(LINES, COLS);
   if (!layout.fits) {
     draw_too_small();
@@ -109,64 +113,73 @@ void TerminalHost::draw() {
   }
   if (full_redraw_) {
     // After a resize the terminal may have moved or reflowed what it showed: paint it anew.
-    erase();
-    clearok(stdscr, TRUE);
-    dirty_rows_.set();
-    // Matches no glyph, so that every cell is drawn.
-    for (TerminalRow& cells : drawn_) cells.fill(kNoGlyph);
+    output_.forget_cursor();
+    output_.clear_screen();
+    forget_frame(drawn_);
     full_redraw_ = false;
   }
-  const short pair = curses_.colour() ? kGreyOnBlack : 0;
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
-    if (!dirty_rows_.test(static_cast<std::size_t>(row - 1))) continue;
-    const TerminalRow cells = terminal_row(*shown_, row, curses_.utf8());
-    TerminalRow& drawn = drawn_[static_cast<std::size_t>(row - 1)];
-    const auto changed = changed_cells(drawn, cells);
-    for (int x = 0; x < FrameLayout::kColumns; ++x) {
-      if (changed.test(static_cast<std::size_t>(x))) {
-        put_cell(layout.top + row - 1, layout.left + x, cells[x], pair);
-      }
-    }
-    drawn = cells;
-  }
-  dirty_rows_.reset();
-  draw_cursor(layout.top, layout.left);
-  refresh();
+  const CursorLook look = look_of(shown_->cursor());
+  // Hidden before the cells change, so that it never flickers across them.
+  if (look == CursorLook::kHidden) output_.set_cursor(look);
+  diff_frame(*shown_, curses_.utf8(), drawn_, changes_);
+  draw_changes(layout);
+  if (look != CursorLook::kHidden) draw_cursor(layout);
+  send();
 }
 
-void TerminalHost::draw_cursor(int top, int left) {
-  const ScreenModel::Cursor& cursor = shown_->cursor();
-  // A cursor of half the cell's height or more is the block; below that, the underline.
-  const int mode = !cursor.visible                             ? kCursorHidden
-                   : cursor.last_line - cursor.first_line >= 3 ? kCursorBlock
-                                                               : kCursorThin;
-  if (mode != cursor_mode_) {
-    // A terminal without the very visible cursor still shows the normal one.
-    if (curs_set(mode) == ERR && mode == kCursorBlock) curs_set(kCursorThin);
-    cursor_mode_ = mode;
+void TerminalHost::draw_changes(const FrameLayout& layout) {
+  // Where the cursor stands after the last cell drawn, within the area.
+  int row = -1;
+  int column = -1;
+  for (const CellChange& change : changes_) {
+    // A short gap on the same row is cheaper written again than jumped (a jump takes some
+    // eight bytes): the words of a sentence, say. Only narrow characters are written so.
+    const int gap = change.column - column;
+    if (change.row == row && gap > 0 && gap <= kRewriteAtMost) {
+      const TerminalRow& cells = drawn_[static_cast<std::size_t>(row)];
+      bool narrow = true;
+      for (int x = column; x <= change.column && narrow; ++x) {
+        narrow = cells[static_cast<std::size_t>(x)] != 0;
+      }
+      for (int x = column; narrow && x < change.column; ++x) {
+        output_.put(cells[static_cast<std::size_t>(x)], 1);
+      }
+    }
+    output_.move_to(layout.top + change.row, layout.left + change.column);
+    output_.put(change.glyph, change.cells);
+    row = change.row;
+    column = change.column + change.cells;
   }
-  move(top + cursor.row - 1, left + terminal_column_of(*shown_, cursor.column));
+}
+
+void TerminalHost::draw_cursor(const FrameLayout& layout) {
+  const ScreenModel::Cursor& cursor = shown_->cursor();
+  output_.move_to(layout.top + cursor.row - 1,
+                  layout.left + terminal_column_of(*shown_, cursor.column));
+  output_.set_cursor(look_of(cursor));
 }
 
 void TerminalHost::draw_too_small() {
   if (!full_redraw_) return;  // already showing the notice for this size
   full_redraw_ = false;
-  erase();
-  clearok(stdscr, TRUE);
+  output_.forget_cursor();
+  output_.set_cursor(CursorLook::kHidden);
+  output_.clear_screen();
   const std::vector<std::string> lines = too_small_message(LINES, COLS);
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
     const int left = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
-    mvaddnstr(top + static_cast<int>(i), left, lines[i].c_str(), COLS - left);
+    const std::size_t room = static_cast<std::size_t>(COLS - left);
+    output_.move_to(top + static_cast<int>(i), left);
+    output_.put_text(lines[i].substr(0, room));
   }
-  if (cursor_mode_ != kCursorHidden) {
-    curs_set(kCursorHidden);
-    cursor_mode_ = kCursorHidden;
-  }
-  refresh();
+  send();
 }
 
 void TerminalHost::on_resize() {
+  // Curses has its own picture of the terminal resized, and would repaint it (blank) at the
+  // next reading of a key: it is told the picture is up to date.
+  untouchwin(stdscr);
   full_redraw_ = true;
   draw();
 }
@@ -227,27 +240,38 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us, bool watch_input) 
   if (const auto bell = sink_->next_tick_us(); bell && (!wake_us || *bell < *wake_us)) {
     wake_us = bell;
   }
+  pollfd fds[3] = {{signals_.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {-1, POLLIN, 0}};
+  if (!watch_input) fds[1].fd = -1;
   timespec timeout{};
   timespec* timeout_pointer = nullptr;
   if (wake_us) {
-    // Recomputed from the absolute moment at every call, so early wake-ups never add up.
-    const std::int64_t left_us = std::max<std::int64_t>(0, *wake_us - now_us());
-    timeout.tv_sec = static_cast<time_t>(left_us / 1'000'000);
-    timeout.tv_nsec = static_cast<long>(left_us % 1'000'000 * 1'000);
-    timeout_pointer = &timeout;
+    // The kernel wakes us at the moment itself, so neither the time spent getting here nor an
+    // early wake-up ever adds up.
+    itimerspec at{};
+    at.it_value = as_timespec(std::max<std::int64_t>(1, *wake_us));
+    if (timer_fd_ >= 0 && timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
+      fds[2].fd = timer_fd_;
+    } else {
+      timeout = as_timespec(std::max<std::int64_t>(0, *wake_us - now_us()));
+      timeout_pointer = &timeout;
+    }
   }
-  pollfd fds[2] = {{signals_.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-  const nfds_t count = watch_input ? 2 : 1;
-  const int ready = ppoll(fds, count, timeout_pointer, nullptr);
+  const int ready = ppoll(fds, 3, timeout_pointer, nullptr);
+  const bool timed_out = ready == 0 || (ready == 1 && fds[2].revents != 0);
   // Whatever woke the wait may have brought input, unless the time simply ran out while the
   // input was watched.
-  if (ready != 0 || !watch_input) input_drained_ = false;
+  if (!timed_out || !watch_input) input_drained_ = false;
   if (ready < 0) {
     if (errno == EINTR) return;
     throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
   }
   if (fds[0].revents != 0) {
     signals_.drain();
+    if (signals_.take_continued()) {
+      // Back from a suspension: the terminal shows what the shell left there.
+      full_redraw_ = true;
+      draw();
+    }
     // A window-size change: curses reports it as a key, which redraws the screen.
     if (!watch_input) read_input();
   }

@@ -1,6 +1,4 @@
 #pragma once
-#include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +10,7 @@
 #include "terminal/key_decoder.h"
 #include "terminal/signal_pipe.h"
 #include "terminal/terminal_frame.h"
+#include "terminal/terminal_output.h"
 
 namespace kc {
 
@@ -22,9 +21,12 @@ struct QuitRequested {
   int signal_number = 0;
 };
 
-// The console on a real terminal through curses: the 80 x 25 screen centred in light grey on
-// black, keys decoded to PC keys, beeps through an audio sink, and waits that use no processor
-// time. The terminal is restored when the host is destroyed, however the program ends.
+// The console on a real terminal: the 80 x 25 screen centred in light grey on black, the
+// cursor in its PC shape, keys decoded to PC keys, beeps through an audio sink, and waits that
+// use no processor time. Curses sets the terminal up, reads its description and decodes the
+// keys; the frames the host draws itself, since it knows which cells changed: curses would
+// compare the whole terminal at every frame, and send more. The terminal is restored when the
+// host is destroyed, however the program ends.
 class TerminalHost final : public Host {
  public:
   // Throws TerminalUnavailable when the terminal cannot be used. The sink plays the sound
@@ -45,13 +47,18 @@ class TerminalHost final : public Host {
   void sleep_until(std::int64_t deadline_us) override;
   void sound(const Tone& tone, std::int64_t start_us) override;
 
+  // Bytes sent to the terminal so far, for the benchmarks.
+  std::uint64_t bytes_written() const { return output_.bytes_written(); }
+
  private:
   void check_quit() const;
   void read_input();
   void on_resize();
   void draw();
-  void draw_cursor(int top, int left);
+  void draw_changes(const FrameLayout& layout);
+  void draw_cursor(const FrameLayout& layout);
   void draw_too_small();
+  void send();
   // Sleeps until input (when `watch_input`), a signal, or the wake-up time, whichever is
   // first, and also for the audio sink's next moment.
   void block(std::optional<std::int64_t> wake_us, bool watch_input);
@@ -59,18 +66,19 @@ class TerminalHost final : public Host {
 
   SignalPipe signals_;
   CursesSession curses_;
+  TerminalOutput output_;
   std::unique_ptr<AudioSink> sink_;
   KeyDecoder decoder_;
   std::vector<PcKey> pending_;
   std::optional<ScreenModel> shown_;  // what the terminal shows, or is to show once it fits
-  // Rows of shown_ not yet drawn into curses, and what curses holds for each row.
-  std::bitset<ScreenModel::kRows> dirty_rows_;
-  std::array<TerminalRow, ScreenModel::kRows> drawn_{};
+  FrameRows drawn_{};                 // the terminal cells of the area as last drawn
+  std::vector<CellChange> changes_;   // kept, so that a frame allocates nothing
+  // Wakes the waits at an absolute moment of the monotonic clock; -1 without one.
+  int timer_fd_ = -1;
   bool full_redraw_ = true;
   bool hung_up_ = false;
   // Curses had no more keys when last asked, and nothing has woken a wait since.
   bool input_drained_ = false;
-  int cursor_mode_ = -1;
   bool restored_ = false;
 };
 

@@ -136,6 +136,11 @@ TEST_F(InstalledPackage, DeclaresItselfAGameThatNeedsItsLibraries) {
   const std::string depends = run_command("dpkg-deb -f " + deb + " Depends");
   EXPECT_NE(depends.find("libc6"), std::string::npos) << depends;
   EXPECT_NE(depends.find("libncursesw6"), std::string::npos) << depends;
+  // SDL2 is loaded when the sound opens, not linked, and the game plays without it.
+#ifdef KC_SOUND_THROUGH_SDL2
+  EXPECT_EQ(run_command("dpkg-deb -f " + deb + " Recommends"), "libsdl2-2.0-0\n");
+  EXPECT_EQ(depends.find("libsdl2"), std::string::npos) << depends;
+#endif
   // A synopsis line and a long description below it.
   const std::string description = run_command("dpkg-deb -f " + deb + " Description");
   EXPECT_GE(std::count(description.begin(), description.end(), '\n'), 3) << description;

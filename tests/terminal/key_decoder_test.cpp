@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 #include "terminal/curses_api.h"
@@ -64,6 +65,7 @@ TEST(KeyDecoder, TurnsCursesInputIntoPcKeys) {
       {"editing keys",
        {key(KEY_HOME), key(KEY_END), key(KEY_PPAGE), key(KEY_NPAGE), key(KEY_IC), key(KEY_DC)},
        {ext(71), ext(79), ext(73), ext(81), ext(82), ext(83)}},
+      {"Find and Select as Home and End", {key(KEY_FIND), key(KEY_SELECT)}, {ext(71), ext(79)}},
       {"keypad corners", {key(KEY_A1), key(KEY_C3)}, {ext(71), ext(81)}},
       {"Shift+Tab", {key(KEY_BTAB)}, {ext(15)}},
       {"keys a PC lacks are dropped", {key(KEY_F(13)), key(KEY_MOUSE), ch('x')}, {pc('x')}},
@@ -85,7 +87,7 @@ TEST(KeyDecoder, ResolvesEscapeWhenTheReadEnds) {
        {ch(27), ch('['), ch('1'), ch(';'), ch('5'), ch('A'), ch('k')},
        {pc('k')}},
       {"an unknown single-shift sequence is dropped",
-       {ch(27), ch('O'), ch('P'), ch('k')},
+       {ch(27), ch('O'), ch('z'), ch('k')},
        {pc('k')}},
       {"a sequence cut short by the end of the read is taken as typed",
        {ch(27), ch('['), ch('2')},
@@ -94,9 +96,73 @@ TEST(KeyDecoder, ResolvesEscapeWhenTheReadEnds) {
        {ch(27), ch('['), ch(13)},
        {pc(27), pc('['), pc(13)}},
       {"ESC O cut short", {ch(27), ch('O')}, {pc(27), pc('O')}},
-      {"ESC ESC [ A keeps the first ESC only", {ch(27), ch(27), ch('['), ch('A')}, {pc(27)}},
+      {"ESC then a whole sequence", {ch(27), ch(27), ch('['), ch('A')}, {pc(27), ext(72)}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.input), c.expected) << c.name;
+}
+
+// The characters of a sequence as curses hands over one it does not know.
+std::vector<CursesInput> chars(std::string_view text) {
+  std::vector<CursesInput> out;
+  for (char c : text) out.push_back(ch(static_cast<unsigned char>(c)));
+  return out;
+}
+
+TEST(KeyDecoder, TakesTheOtherSpellingsOfTheKeys) {
+  struct Spelling {
+    const char* name;
+    const char* sequence;
+    PcKey expected;
+  };
+  const PcKey home = ext(71), end = ext(79);
+  const Spelling spellings[] = {
+      // Home and End, in every spelling a terminal uses for them.
+      {"Home, xterm normal mode", "\x1B[H", home},
+      {"Home, xterm application mode", "\x1BOH", home},
+      {"Home, VT220 (tmux, screen, Linux)", "\x1B[1~", home},
+      {"Home, rxvt", "\x1B[7~", home},
+      {"Home, keypad 7", "\x1BOw", home},
+      {"End, xterm normal mode", "\x1B[F", end},
+      {"End, xterm application mode", "\x1BOF", end},
+      {"End, VT220 (tmux, screen, Linux)", "\x1B[4~", end},
+      {"End, rxvt", "\x1B[8~", end},
+      {"End, keypad 1", "\x1BOq", end},
+      // The rest of the keypad, as a PC's with Num Lock off.
+      {"keypad 8", "\x1BOx", ext(72)},
+      {"keypad 9", "\x1BOy", ext(73)},
+      {"keypad 3", "\x1BOs", ext(81)},
+      {"keypad 0", "\x1BOp", ext(82)},
+      {"keypad point", "\x1BOn", ext(83)},
+      {"keypad Enter", "\x1BOM", pc(13)},
+      {"keypad plus", "\x1BOk", pc('+')},
+      {"cursor keys in application mode", "\x1BOA", ext(72)},
+      {"Insert", "\x1B[2~", ext(82)},
+      {"Page Down", "\x1B[6~", ext(81)},
+      {"Shift+Tab", "\x1B[Z", ext(15)},
+      // Function keys: VT100, VT220 and the Linux console.
+      {"F1, VT100", "\x1BOP", ext(59)},
+      {"F3, VT100", "\x1BOR", ext(61)},
+      {"F1, VT220", "\x1B[11~", ext(59)},
+      {"F2, VT220", "\x1B[12~", ext(60)},
+      {"F5", "\x1B[15~", ext(63)},
+      {"F6", "\x1B[17~", ext(64)},
+      {"F10", "\x1B[21~", ext(68)},
+      {"F12", "\x1B[24~", ext(134)},
+      {"F1, Linux console", "\x1B[[A", ext(59)},
+      {"F5, Linux console", "\x1B[[E", ext(63)},
+  };
+  for (const Spelling& s : spellings) {
+    EXPECT_EQ(decode(chars(s.sequence)), std::vector<PcKey>{s.expected}) << s.name;
+    // Keys around it are kept, in order.
+    std::vector<CursesInput> around = chars(s.sequence);
+    around.insert(around.begin(), ch('a'));
+    around.push_back(ch('b'));
+    EXPECT_EQ(decode(around), (std::vector<PcKey>{pc('a'), s.expected, pc('b')})) << s.name;
+  }
+  // With a modifier (Ctrl+Home, Shift+End), or one the PC keyboard lacks (F13): dropped.
+  for (const char* dropped : {"\x1B[1;5H", "\x1B[4;2~", "\x1B[25~", "\x1BOu"}) {
+    EXPECT_EQ(decode(chars(dropped)), std::vector<PcKey>{}) << dropped + 1;
+  }
 }
 
 TEST(KeyDecoder, HoldsEscapeUntilTheReadEnds) {

@@ -77,40 +77,65 @@ TEST(TerminalFrame, DrawsFortyColumnsDoubleWideAcrossTheSameArea) {
 }
 
 // The terminal columns handed to curses, as "0 1 35".
-std::string columns_of(const std::bitset<FrameLayout::kColumns>& cells) {
+// The columns of the changes, with a "w" for a wide character.
+std::string columns_of(const std::vector<CellChange>& changes) {
   std::string text;
-  for (std::size_t x = 0; x < cells.size(); ++x) {
-    if (cells.test(x)) text += (text.empty() ? "" : " ") + std::to_string(x);
+  for (const CellChange& change : changes) {
+    text +=
+        (text.empty() ? "" : " ") + std::to_string(change.column) + (change.cells == 2 ? "w" : "");
   }
   return text;
 }
 
-TEST(TerminalFrame, HandsCursesOnlyTheCellsThatChange) {
-  const auto row_of = [](int width, const std::string& text) {
+TEST(TerminalFrame, DrawsOnlyTheCellsThatChange) {
+  const auto screen_of = [](int width, const std::string& text) {
     ScreenModel screen;
     screen.set_width(width);
     for (std::size_t i = 0; i < text.size(); ++i) {
       screen.poke(5, static_cast<int>(i) + 1, static_cast<std::uint8_t>(text[i]));
     }
-    return terminal_row(screen, 5, true);
+    return screen;
   };
   struct Case {
     const char* what;
-    TerminalRow shown, next;
+    ScreenModel shown, next;
     const char* columns;
   };
   const Case cases[] = {
-      {"nothing changed", row_of(80, "LEVEL 1"), row_of(80, "LEVEL 1"), ""},
-      {"a letter one cell on", row_of(80, "  X"), row_of(80, "   X"), "2 3"},
-      {"a digit of the clock", row_of(80, " 29 seconds"), row_of(80, " 28 seconds"), "2"},
-      // A wide letter covers the cell of its second half, which is never handed over.
-      {"narrow to wide", row_of(80, "ab"), row_of(40, "K"), "0"},
-      {"wide to narrow", row_of(40, "KE"), row_of(80, "Kxyz"), "0 1 2 3"},
-      {"a wide letter changes", row_of(40, "KE"), row_of(40, "KA"), "2"},
+      {"nothing changed", screen_of(80, "LEVEL 1"), screen_of(80, "LEVEL 1"), ""},
+      {"a letter one cell on", screen_of(80, "  X"), screen_of(80, "   X"), "2 3"},
+      {"a digit of the clock", screen_of(80, " 29 seconds"), screen_of(80, " 28 seconds"), "2"},
+      // A wide letter covers the cell of its second half, which is never drawn itself.
+      {"narrow to wide", screen_of(80, "ab"), screen_of(40, "K"), "0w"},
+      {"wide to narrow", screen_of(40, "KE"), screen_of(80, "Kxyz"), "0 1 2 3"},
+      {"a wide letter changes", screen_of(40, "KE"), screen_of(40, "KA"), "2w"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(columns_of(changed_cells(c.shown, c.next)), c.columns) << c.what;
+    FrameRows drawn{};
+    forget_frame(drawn);
+    std::vector<CellChange> changes;
+    diff_frame(c.shown, true, drawn, changes);
+    diff_frame(c.next, true, drawn, changes);
+    for (const CellChange& change : changes) EXPECT_EQ(change.row, 4) << c.what;
+    EXPECT_EQ(columns_of(changes), c.columns) << c.what;
+    // What was drawn is now the frame: the same screen again changes nothing.
+    diff_frame(c.next, true, drawn, changes);
+    EXPECT_TRUE(changes.empty()) << c.what;
   }
+}
+
+TEST(TerminalFrame, AForgottenFrameIsDrawnWhole) {
+  ScreenModel screen;
+  FrameRows drawn{};
+  forget_frame(drawn);
+  std::vector<CellChange> changes;
+  diff_frame(screen, true, drawn, changes);
+  EXPECT_EQ(changes.size(), static_cast<std::size_t>(FrameLayout::kRows * FrameLayout::kColumns));
+  screen.set_width(40);
+  forget_frame(drawn);
+  diff_frame(screen, true, drawn, changes);
+  // Blanks are doubled, not widened: every terminal cell is drawn.
+  EXPECT_EQ(changes.size(), static_cast<std::size_t>(FrameLayout::kRows * FrameLayout::kColumns));
 }
 
 std::string joined(const std::vector<std::string>& lines) {

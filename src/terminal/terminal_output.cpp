@@ -1,0 +1,184 @@
+#include "terminal/terminal_output.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cwchar>
+#include <utility>
+
+#include "terminal/curses_api.h"
+
+namespace kc {
+namespace {
+
+// A terminal that takes no output for this long is taken to be gone.
+constexpr int kWaitForRoomMs = 5'000;
+constexpr const char* kAnsiCursorAddress = "\x1B[%i%p1%d;%p2%dH";
+
+void append_number(std::string& out, int value) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  while (n > 0) out.push_back(digits[--n]);
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// In the locale's own character set; a character it lacks shows as a question mark.
+void append_in_locale(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+    return;
+  }
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(c), &state);
+  if (n == static_cast<std::size_t>(-1)) {
+    out.push_back('?');
+  } else {
+    out.append(bytes, n);
+  }
+}
+
+}  // namespace
+
+TerminalOutput::TerminalOutput(TerminalCaps caps, bool utf8)
+    : caps_(std::move(caps)), cursor_(kc::cursor_sequences(caps_)), utf8_(utf8) {
+  ansi_cursor_address_ = caps_.cursor_address == kAnsiCursorAddress;
+  buffer_.reserve(4096);
+}
+
+void TerminalOutput::set_size(int lines, int columns) {
+  if (lines == lines_ && columns == columns_) return;
+  lines_ = lines;
+  columns_ = columns;
+  y_ = x_ = -1;
+}
+
+void TerminalOutput::use_colours(Colours colours) {
+  if (colours == colours_) return;
+  buffer_ += colours == Colours::kGame ? caps_.grey_on_black : caps_.default_colours;
+  colours_ = colours;
+}
+
+void TerminalOutput::clear_screen() {
+  // The blank cells take the colours in use, on terminals that erase with the background.
+  use_colours(Colours::kTerminal);
+  buffer_ += caps_.clear;
+  y_ = x_ = 0;
+}
+
+void TerminalOutput::append_cursor_address(int y, int x) {
+  if (ansi_cursor_address_) {
+    buffer_ += "\x1B[";
+    append_number(buffer_, y + 1);
+    buffer_.push_back(';');
+    append_number(buffer_, x + 1);
+    buffer_.push_back('H');
+    return;
+  }
+  const char* text = tiparm(caps_.cursor_address.c_str(), y, x);
+  if (text != nullptr) buffer_ += without_padding(text);
+}
+
+void TerminalOutput::move_to(int y, int x) {
+  if (y == y_ && x == x_) return;
+  append_cursor_address(y, x);
+  y_ = y;
+  x_ = x;
+}
+
+void TerminalOutput::put(char32_t glyph, int cells) {
+  if (cells <= 0) return;
+  // Without the eat-newline glitch, the bottom-right cell would scroll the terminal.
+  if (!caps_.moves_after_last_column && y_ == lines_ - 1 && x_ + cells >= columns_) return;
+  use_colours(Colours::kGame);
+  if (utf8_) {
+    append_utf8(buffer_, glyph);
+  } else {
+    append_in_locale(buffer_, glyph);
+  }
+  x_ += cells;
+  // In the last column the cursor waits to wrap, which terminals handle each their own way.
+  if (x_ >= columns_) y_ = x_ = -1;
+}
+
+void TerminalOutput::put_text(const std::string& text) {
+  use_colours(Colours::kTerminal);
+  buffer_ += text;
+  y_ = x_ = -1;  // the caller lays the text out; the next move is made in full
+}
+
+void TerminalOutput::set_cursor(CursorLook look) {
+  if (look == look_) return;
+  switch (look) {
+    case CursorLook::kHidden:
+      buffer_ += cursor_.hidden;
+      break;
+    case CursorLook::kThin:
+      buffer_ += cursor_.thin;
+      break;
+    case CursorLook::kBlock:
+      buffer_ += cursor_.block;
+      break;
+    case CursorLook::kUnknown:
+      break;
+  }
+  look_ = look;
+}
+
+void TerminalOutput::forget_cursor() {
+  y_ = x_ = -1;
+  look_ = CursorLook::kUnknown;
+  colours_ = Colours::kUnknown;
+}
+
+void TerminalOutput::restore_cursor() {
+  buffer_ += cursor_.restore;
+  look_ = CursorLook::kUnknown;
+  use_colours(Colours::kTerminal);
+}
+
+bool TerminalOutput::flush(int fd) {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = write(fd, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    // Another program on the same terminal may have made it non-blocking: wait for room.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd room{fd, POLLOUT, 0};
+      if (poll(&room, 1, kWaitForRoomMs) > 0) continue;
+    }
+    if (n <= 0) {
+      buffer_.clear();
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  bytes_written_ += done;
+  buffer_.clear();
+  return true;
+}
+
+}  // namespace kc

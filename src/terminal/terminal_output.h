@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "terminal/terminal_caps.h"
+
+namespace kc {
+
+// How the terminal's own cursor looks.
+enum class CursorLook { kUnknown, kHidden, kThin, kBlock };
+
+// The bytes of a frame, gathered and then written to the terminal in one go. It remembers
+// where the terminal's cursor stands and how it looks, so a frame holds only the moves and
+// the cells that change: a letter that falls one row is two moves and two characters.
+class TerminalOutput {
+ public:
+  // `utf8`: characters are sent as UTF-8; else in the character set of the user's locale.
+  TerminalOutput(TerminalCaps caps, bool utf8);
+
+  const CursorSequences& cursor_sequences() const { return cursor_; }
+
+  // The terminal is `lines` x `columns`; a change forgets where the cursor stands.
+  void set_size(int lines, int columns);
+  // Blanks the whole terminal in its own colours; the cursor goes home.
+  void clear_screen();
+  // Moves the cursor to a terminal cell, counted from 0, unless it stands there already.
+  void move_to(int y, int x);
+  // Writes one character at the cursor, light grey on black; `cells` is how many cells it
+  // covers (2 for a full-width form). Nothing for 0, the second half of a wide character.
+  void put(char32_t glyph, int cells);
+  // Writes plain text in the terminal's own colours (the notice of a too small terminal).
+  void put_text(const std::string& text);
+  void set_cursor(CursorLook look);
+  // The terminal forgets nothing, but we may: after a resize or a return from suspension
+  // the cursor's place and look are unknown.
+  void forget_cursor();
+  // Gives the terminal its own cursor back, visible.
+  void restore_cursor();
+
+  // Writes everything gathered to `fd`; false when the terminal is gone.
+  bool flush(int fd);
+  const std::string& pending() const { return buffer_; }
+  // Drops what was gathered, as if it had been written (the benchmarks time its making).
+  void discard_pending() { buffer_.clear(); }
+  // Bytes written so far, for the benchmarks.
+  std::uint64_t bytes_written() const { return bytes_written_; }
+
+ private:
+  enum class Colours { kUnknown, kTerminal, kGame };
+  void use_colours(Colours colours);
+  void append_cursor_address(int y, int x);
+
+  TerminalCaps caps_;
+  CursorSequences cursor_;
+  bool utf8_ = true;
+  bool ansi_cursor_address_ = false;  // cup is ESC [ row ; column H, formatted here
+  int lines_ = 0;
+  int columns_ = 0;
+  int y_ = -1;  // where the cursor stands; -1 when unknown
+  int x_ = -1;
+  CursorLook look_ = CursorLook::kUnknown;
+  Colours colours_ = Colours::kUnknown;
+  std::string buffer_;
+  std::uint64_t bytes_written_ = 0;
+};
+
+}  // namespace kc
