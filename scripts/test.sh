@@ -27,3 +27,6 @@ deb=$(KC_JOBS=$jobs "$root/scripts/package.sh" "$root/build/package")
 # Warnings fail too: there are none, and a new one is ours to fix or to explain in the
 # package's overrides.
 lintian --fail-on error,warning "$deb"
+
+echo "== the browser build, and the game played in Chromium"
+"$root/scripts/test-web.sh"

@@ -1,0 +1,59 @@
+#include <emscripten.h>
+#include <sys/file.h>
+
+#include <set>
+
+// The score table is shared by every tab of the page: it lives in the browser's storage and
+// each tab works on a copy in its own memory file system. The game takes an exclusive flock
+// around its read, place and write of the table; in the page that lock becomes a Web Lock,
+// taken for the whole origin, with the copy refreshed from storage once it is held and saved
+// back before it is let go. So two tabs finishing at the same moment each place their result
+// into the table the other left, exactly as two terminals sharing a directory do. The game's
+// code stays as it is: the linker hands its flock and close calls to the functions below.
+
+namespace {
+
+// The descriptors the game has locked. The page's lock is one for the whole table: taken
+// with the first, let go with the last (a game that finds the file replaced while it waited
+// locks the new one before it closes the old).
+std::set<int>& locked_fds() {
+  static std::set<int> fds;
+  return fds;
+}
+
+EM_ASYNC_JS(void, kc_page_lock_table, (), { await Module.kcPage.lockTable(); });
+EM_JS(void, kc_page_unlock_table, (), { Module.kcPage.unlockTable(); });
+
+void lock(int fd) {
+  if (locked_fds().empty()) kc_page_lock_table();
+  locked_fds().insert(fd);
+}
+
+void unlock(int fd) {
+  if (locked_fds().erase(fd) == 0) return;
+  if (locked_fds().empty()) kc_page_unlock_table();
+}
+
+}  // namespace
+
+extern "C" {
+
+int __real_close(int fd);
+
+int __wrap_flock(int fd, int operation) {
+  if ((operation & LOCK_UN) != 0) {
+    unlock(fd);
+    return 0;
+  }
+  // A lock held elsewhere is waited for here, so even a try that would not wait succeeds.
+  if ((operation & (LOCK_EX | LOCK_SH)) != 0) lock(fd);
+  return 0;
+}
+
+int __wrap_close(int fd) {
+  // Closing the descriptor lets go of its lock, as on a real system.
+  unlock(fd);
+  return __real_close(fd);
+}
+
+}  // extern "C"
