@@ -269,7 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"FolderCannotBeMade", "export XDG_DATA_HOME=\"$HOME/occupied\"", "",
                              "occupied", "", 1, "cannot make the folder"},
                       Ending{"AnOption", "", "--help", "", "", 1, "takes no options"},
-                      Ending{"NoHome", "unset HOME", "", "", "", 1, "HOME is not set"}),
+                      Ending{"NoHome", "unset HOME", "", "", "", 1, "HOME is not set"},
+                      // A damaged table is the game's stop, before the title: status 2.
+                      Ending{"ShortTable", "", "", ".local/share/keycascade/SCORE.DTA", "", 2,
+                             "keycascade: SCORE.DTA in "}),
     [](const ::testing::TestParamInfo<Ending>& param_info) {
       return std::string(param_info.param.name);
     });
