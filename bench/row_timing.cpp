@@ -433,10 +433,8 @@ int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* 
               int ready_fd) {
   std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(kc::ring_terminal_bell);
   // The device opens in the background; the rounds are timed once it has.
-  const auto* opening = dynamic_cast<kc::BackgroundOpenSink*>(sink.get());
-  kc::AudioSink* playing = opening != nullptr
-                               ? &const_cast<kc::BackgroundOpenSink*>(opening)->wait_for_open()
-                               : sink.get();
+  auto* opening = dynamic_cast<kc::BackgroundOpenSink*>(sink.get());
+  kc::AudioSink* playing = opening != nullptr ? &opening->wait_for_open() : sink.get();
   const bool bell = dynamic_cast<kc::BellSink*>(playing) != nullptr;
   kc::TerminalHost host(std::move(sink));
   TimingHost timing(host);

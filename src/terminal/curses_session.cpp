@@ -94,9 +94,7 @@ void CursesSession::set_modes() {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
-  if (has_colors() && start_color() == OK) {
-    colour_ = init_pair(kGreyOnBlack, COLOR_WHITE, COLOR_BLACK) == OK;
-  }
+  if (has_colors()) start_color();
   // Curses only enters the full-screen mode and clears it: the host draws every frame
   // itself. Curses is told the cursor is hidden, so that whenever it leaves (a suspension,
   // the end) it makes the cursor visible again.

@@ -13,9 +13,6 @@ struct TerminalUnavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The colour pair the screen is drawn in, light grey on black, when the terminal has colours.
-inline constexpr short kGreyOnBlack = 1;
-
 // Curses on the terminal of standard input and output, set up as the game needs it, and the
 // terminal put back exactly as it was found when it ends: curses restores most of it, and
 // the settings saved at the start are then written back whole, so nothing it missed stays.
@@ -31,8 +28,6 @@ class CursesSession {
 
   // The terminal shows the characters of the PC set that lie outside ASCII.
   bool utf8() const { return utf8_; }
-  // Colour pair kGreyOnBlack is set up; without colours, the terminal's plain text is used.
-  bool colour() const { return colour_; }
 
  private:
   void set_modes();
@@ -41,7 +36,6 @@ class CursesSession {
   ::screen* screen_ = nullptr;
   bool active_ = false;
   bool utf8_ = false;
-  bool colour_ = false;
 };
 
 }  // namespace kc

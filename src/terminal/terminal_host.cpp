@@ -123,7 +123,7 @@ void TerminalHost::draw() {
   if (look == CursorLook::kHidden) output_.set_cursor(look);
   diff_frame(*shown_, curses_.utf8(), drawn_, changes_);
   draw_changes(layout);
-  if (look != CursorLook::kHidden) draw_cursor(layout);
+  if (look != CursorLook::kHidden) draw_cursor(layout, look);
   send();
 }
 
@@ -152,11 +152,11 @@ void TerminalHost::draw_changes(const FrameLayout& layout) {
   }
 }
 
-void TerminalHost::draw_cursor(const FrameLayout& layout) {
+void TerminalHost::draw_cursor(const FrameLayout& layout, CursorLook look) {
   const ScreenModel::Cursor& cursor = shown_->cursor();
   output_.move_to(layout.top + cursor.row - 1,
                   layout.left + terminal_column_of(*shown_, cursor.column));
-  output_.set_cursor(look_of(cursor));
+  output_.set_cursor(look);
 }
 
 void TerminalHost::draw_too_small() {

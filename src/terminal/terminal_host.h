@@ -56,7 +56,7 @@ class TerminalHost final : public Host {
   void on_resize();
   void draw();
   void draw_changes(const FrameLayout& layout);
-  void draw_cursor(const FrameLayout& layout);
+  void draw_cursor(const FrameLayout& layout, CursorLook look);
   void draw_too_small();
   void send();
   // Sleeps until input (when `watch_input`), a signal, or the wake-up time, whichever is
