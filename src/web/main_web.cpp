@@ -7,7 +7,6 @@
 #include "app/score_file_check.h"
 #include "app/title_prompt.h"
 #include "console/console.h"
-#include "game/fatal_error.h"
 #include "game/game.h"
 #include "web/web_host.h"
 
@@ -33,8 +32,6 @@ int main() {
     kc::Game game(console);
     kc::start_up(console);
     kc::run(game, kc::Screen::kTitle);
-  } catch (const kc::FatalError& error) {
-    message = error.what();
   } catch (const std::exception& error) {
     message = error.what();
   } catch (...) {

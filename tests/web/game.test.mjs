@@ -2,27 +2,17 @@
 // title, a level of rounds to the top-ten table, the table kept across a reload and shared by
 // two tabs, the keys the game receives, and the tones Web Audio is asked for.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launch, openGame, screenText, serve, waitForText } from './harness.mjs';
+import { openGame, screenText, waitForText } from './harness.mjs';
+import { servedPageAndBrowser } from './suite.mjs';
 import {
   PLAY_AGAIN, TABLE_CONTINUE, TITLE_PROMPT, TITLE_TIMEOUT_MS, LETTER_INTRO_PROMPT,
   WORD_INTRO_PROMPT, numberForm, playLetters, playOneWord, quickLevelToPlayAgain, row,
   startLevelOne, storedTable, tableBytes, tableLine,
 } from './player.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const env = servedPageAndBrowser();
 
 // A key of a keyboard layout other than the US one, which Playwright's own keyboard knows
 // only as inserted text: sent as Chromium receives it from such a keyboard.
@@ -41,9 +31,9 @@ function wordsPerMinute(typed) {
 
 describe('a level played in the page', () => {
   test('is recorded in the table, which is still there after a reload', async () => {
-    const context = await browser.newContext();
+    const context = await env.browser.newContext();
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(env.server.url);
     // Nothing runs before the player's first key: the gate asks for it.
     await page.waitForFunction(() => document.getElementById('gate').textContent === 'Press a key to start');
     assert.match(await screenText(page), /^\s*$/);
@@ -104,13 +94,13 @@ describe('a level played in the page', () => {
   });
 
   test('two tabs finishing at the same moment both keep their results', async () => {
-    const context = await browser.newContext();
-    const [first, second] = [await openGame(context, server.url), await openGame(context, server.url)];
+    const context = await env.browser.newContext();
+    const [first, second] = [await openGame(context, env.server.url), await openGame(context, env.server.url)];
     await Promise.all([quickLevelToPlayAgain(first, 'Ann'), quickLevelToPlayAgain(second, 'Bob')]);
     // A third tab holds the table's lock while both finish, so that both are surely inside
     // their read-place-write at once; then it lets go.
     const holder = await context.newPage();
-    await holder.goto(`${server.url}page.css`);  // the same origin, without a game
+    await holder.goto(`${env.server.url}page.css`);  // the same origin, without a game
     await holder.evaluate(() => {
       window.letGo = null;
       return new Promise((held) => {
@@ -139,8 +129,8 @@ describe('a level played in the page', () => {
 
 describe('the keys', () => {
   test('reach the game as the PC codes, and the browser does not act on them', async () => {
-    const context = await browser.newContext();
-    const page = await openGame(context, server.url);
+    const context = await env.browser.newContext();
+    const page = await openGame(context, env.server.url);
     await waitForText(page, TITLE_PROMPT, TITLE_TIMEOUT_MS);
     // What the browser would do with each key, were it not prevented.
     await page.evaluate(() => {
@@ -188,7 +178,7 @@ describe('the keys', () => {
 
 describe('the sound', () => {
   test('the title tunes and a beep reach Web Audio as the queue gave them', async () => {
-    const context = await browser.newContext();
+    const context = await env.browser.newContext();
     // Every oscillator the page starts, with its frequency and its times on the audio clock.
     await context.addInitScript(() => {
       window.oscillators = [];
@@ -212,7 +202,7 @@ describe('the sound', () => {
         return oscillator;
       };
     });
-    const page = await openGame(context, server.url);
+    const page = await openGame(context, env.server.url);
     await waitForText(page, TITLE_PROMPT, TITLE_TIMEOUT_MS);
     const { oscillators, requests } = await page.evaluate(() => ({
       oscillators: window.oscillators,
@@ -262,9 +252,9 @@ describe('the screen', () => {
       [{ width: 300, height: 200 }, 1, 1],  // too small: never below one pixel each
     ];
     for (const [viewport, deviceScaleFactor, scale] of cases) {
-      const context = await browser.newContext({ viewport, deviceScaleFactor });
+      const context = await env.browser.newContext({ viewport, deviceScaleFactor });
       const page = await context.newPage();
-      await page.goto(server.url);
+      await page.goto(env.server.url);
       await page.waitForFunction(() => document.getElementById('gate').textContent === 'Press a key to start');
       // The box in device pixels (layout rounds a fraction of a CSS pixel).
       const box = await page.$eval('#screen', (canvas) => ({

@@ -2,23 +2,13 @@
 // the terminal game reads and writes.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, openGame, screenText, serve, waitForText } from './harness.mjs';
+import { openGame, screenText, waitForText } from './harness.mjs';
+import { servedPageAndBrowser } from './suite.mjs';
 import { TABLE_CONTINUE, quickLevelToPlayAgain, row, storedTable, tableBytes, tableLine } from './player.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const env = servedPageAndBrowser();
 
 async function upload(page, text) {
   await page.setInputFiles('#upload-table', {
@@ -27,8 +17,8 @@ async function upload(page, text) {
 }
 
 test('a loaded table is played into and downloads with the same bytes', async () => {
-  const context = await browser.newContext({ acceptDownloads: true });
-  const page = await openGame(context, server.url);
+  const context = await env.browser.newContext({ acceptDownloads: true });
+  const page = await openGame(context, env.server.url);
   // The first visit has the ten empty records supplied beside the page.
   assert.equal(await storedTable(page), tableBytes([]));
 
@@ -60,9 +50,9 @@ test('a loaded table is played into and downloads with the same bytes', async ()
 });
 
 test('the game ends on the page as on a terminal: quit, or the one line of a fatal error', async () => {
-  const context = await browser.newContext();
+  const context = await env.browser.newContext();
   // Choice 17 of the level menu quits.
-  const quitting = await openGame(context, server.url);
+  const quitting = await openGame(context, env.server.url);
   await waitForText(quitting, 'PRESS THE SPACE BAR TO PLAY', 60000);
   await quitting.keyboard.press('Space');
   await waitForText(quitting, 'Enter the number of your choice');
@@ -73,7 +63,7 @@ test('the game ends on the page as on a terminal: quit, or the one line of a fat
   await quitting.close();
 
   // The table gone from under the game: at the table it stops with the report that names it.
-  const page = await openGame(context, server.url);
+  const page = await openGame(context, env.server.url);
   await quickLevelToPlayAgain(page, 'Ola');
   await page.evaluate(() => window.kcPage.module.FS.unlink('/SCORE.DTA'));
   await page.keyboard.type('N');
@@ -85,7 +75,7 @@ test('the game ends on the page as on a terminal: quit, or the one line of a fat
 
   // A short table is found before the title: no game is begun whose result could not be kept.
   const early = await context.newPage();
-  await early.goto(server.url);
+  await early.goto(env.server.url);
   await early.waitForFunction(() => document.getElementById('gate').textContent === 'Press a key to start');
   await early.evaluate(() => window.kcPage.module.FS.writeFile('/SCORE.DTA', '"Al",1,2\r\n\x1a'));
   await early.keyboard.press('Enter');
