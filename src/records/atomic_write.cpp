@@ -18,15 +18,6 @@ constexpr int kNameAttempts = 100;
 // Owner, group and others; the set-user-ID, set-group-ID and sticky bits are not kept.
 constexpr mode_t kPermissionBits = 0777;
 
-// Linux can keep the new file without a name until it is complete, so that a writer killed
-// on the way leaves nothing behind. Elsewhere (a browser's file system, say) it gets its
-// temporary name at once.
-#if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
-constexpr bool kUnnamedFiles = true;
-#else
-constexpr bool kUnnamedFiles = false;
-#endif
-
 WriteOutcome failed(int error) {
   return WriteOutcome{false, std::strerror(error)};
 }
@@ -165,7 +156,11 @@ TemporaryFile create_named(const std::filesystem::path& target) {
   return {};
 }
 
+// Linux can keep the new file without a name until it is complete, so that a writer killed
+// on the way leaves nothing behind. Elsewhere (a browser's file system, say) it gets its
+// temporary name at once.
 #if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+#define KC_UNNAMED_FILES 1
 TemporaryFile create_unnamed(const std::filesystem::path& target) {
   int fd = -1;
   do {
@@ -187,15 +182,6 @@ bool link_unnamed(TemporaryFile& file, const std::filesystem::path& target) {
   }
   return false;
 }
-#else
-TemporaryFile create_unnamed(const std::filesystem::path&) {
-  errno = EOPNOTSUPP;
-  return {};
-}
-bool link_unnamed(TemporaryFile&, const std::filesystem::path&) {
-  errno = EOPNOTSUPP;
-  return false;
-}
 #endif
 
 // The new file complete beside the target (named, or unnamed until the rename is near), or
@@ -206,6 +192,14 @@ struct Prepared {
   std::optional<WriteOutcome> stop;
   bool in_place = false;
 };
+
+// Fills the new file; false, with `in_place` or `stop` set, when that did not work.
+bool fill_into(Prepared& prepared, const FileInUse& current, std::string_view bytes) {
+  const Filled filled = fill(prepared.file.fd().get(), current, bytes);
+  if (filled == Filled::kOwnerNotKept) prepared.in_place = true;
+  if (filled == Filled::kFailed) prepared.stop = failed(errno);
+  return filled == Filled::kFilled;
+}
 
 Prepared prepare_named(const std::filesystem::path& target, const FileInUse& current,
                        std::string_view bytes) {
@@ -218,15 +212,15 @@ Prepared prepare_named(const std::filesystem::path& target, const FileInUse& cur
       prepared.stop = failed(errno);
     return prepared;
   }
-  const Filled filled = fill(prepared.file.fd().get(), current, bytes);
-  if (filled == Filled::kOwnerNotKept) prepared.in_place = true;
-  if (filled == Filled::kFailed) prepared.stop = failed(errno);
+  fill_into(prepared, current, bytes);
   return prepared;
 }
 
 Prepared prepare(const std::filesystem::path& target, const FileInUse& current,
                  std::string_view bytes) {
-  if (!kUnnamedFiles) return prepare_named(target, current, bytes);
+#ifndef KC_UNNAMED_FILES
+  return prepare_named(target, current, bytes);
+#else
   Prepared prepared;
   prepared.file = create_unnamed(target);
   if (!prepared.file.fd().valid()) {
@@ -237,14 +231,7 @@ Prepared prepare(const std::filesystem::path& target, const FileInUse& current,
     // A file system without unnamed files.
     return prepare_named(target, current, bytes);
   }
-  const Filled filled = fill(prepared.file.fd().get(), current, bytes);
-  if (filled != Filled::kFilled) {
-    if (filled == Filled::kOwnerNotKept)
-      prepared.in_place = true;
-    else
-      prepared.stop = failed(errno);
-    return prepared;
-  }
+  if (!fill_into(prepared, current, bytes)) return prepared;
   if (link_unnamed(prepared.file, target)) return prepared;
   // A name too long for the suffix, a full folder: the same would happen to a named file.
   if (errno != ENOENT && errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV) {
@@ -253,6 +240,7 @@ Prepared prepare(const std::filesystem::path& target, const FileInUse& current,
   }
   // No /proc to name the file through: write it again under its name from the start.
   return prepare_named(target, current, bytes);
+#endif
 }
 
 // The bytes over the old ones from the first byte, then the file cut to their length. Not
@@ -289,7 +277,7 @@ WriteOutcome rewrite_file(const std::filesystem::path& file, const FileInUse& cu
   if (before_rename) before_rename();
   if (::rename(prepared.file.name().c_str(), target.c_str()) != 0) return failed(errno);
   prepared.file.put_in_place();
-  prepared.file.fd().close();
+  prepared.file.fd().reset();
   sync_directory(directory_of(target));
   return written();
 }
