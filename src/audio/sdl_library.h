@@ -1,5 +1,4 @@
 #pragma once
-#ifdef KC_HAVE_SDL2
 #include <SDL.h>
 
 #include <span>
@@ -29,4 +28,3 @@ std::span<const char* const> sdl_library_names();
 void* open_first(std::span<const char* const> names, void* (*open)(const char* name));
 
 }  // namespace kc
-#endif
