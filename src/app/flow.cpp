@@ -48,7 +48,7 @@ Screen show_screen(Game& game, Screen screen) {
     case Screen::kWordRound:        return show_word_round(game);
     case Screen::kWordResults:      return show_word_results(game);
     case Screen::kQuit:             return Screen::kQuit;
-    // clang-format on
+      // clang-format on
   }
   // Every screen has its case above (the compiler warns when one is missing), so this is
   // reached only by a value outside the enumeration.
@@ -60,6 +60,16 @@ void run(Game& game, Screen first, const std::function<void(Screen)>& observer) 
     if (observer) observer(screen);
     screen = show_screen(game, screen);
   }
+}
+
+void start_up(Console& console) {
+  console.set_width(80);
+  console.clear();
+}
+
+void play_game(Game& game, const std::function<void(Screen)>& observer) {
+  start_up(game.console);
+  run(game, Screen::kTitle, observer);
 }
 
 }  // namespace kc
