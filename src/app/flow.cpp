@@ -9,12 +9,14 @@
 #include "app/title_prompt.h"
 #include "app/title_sequence.h"
 #include "lessons/lessons.h"
-#include "records/questions.h"
+#include "records/play_again_questions.h"
 #include "records/top_ten.h"
 #include "rounds/letter_results.h"
 #include "rounds/letter_round.h"
 #include "rounds/no_error_page.h"
-#include "rounds/word_screens.h"
+#include "rounds/word_intro.h"
+#include "rounds/word_results.h"
+#include "rounds/word_round.h"
 
 namespace kc {
 

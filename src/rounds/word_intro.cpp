@@ -1,3 +1,5 @@
+#include "rounds/word_intro.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -6,7 +8,6 @@
 #include "game/page_keys.h"
 #include "game/pager.h"
 #include "rounds/word_pager.h"
-#include "rounds/word_screens.h"
 
 namespace kc {
 namespace {

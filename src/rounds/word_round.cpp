@@ -1,3 +1,5 @@
+#include "rounds/word_round.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -12,7 +14,6 @@
 #include "rounds/round_clock.h"
 #include "rounds/status_line.h"
 #include "rounds/word_pager.h"
-#include "rounds/word_screens.h"
 
 namespace kc {
 namespace {
