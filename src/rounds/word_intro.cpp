@@ -24,6 +24,7 @@ constexpr std::array<std::string_view, 7> kIntroRows = {
     "see it.  Then press the SPACE BAR.",
 };
 
+// "immediatly" is spelt as the game has always shown it.
 constexpr std::array<std::string_view, 15> kInstructionRows = {
     "  The letters you type will appear immediatly below",
     "",
