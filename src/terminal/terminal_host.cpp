@@ -1,9 +1,13 @@
 #include "terminal/terminal_host.h"
 
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
+#ifdef KC_HAVE_TIMER_SLACK
+#include <sys/prctl.h>
+#endif
+#ifdef KC_HAVE_TIMERFD
+#include <sys/timerfd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +17,7 @@
 #include <system_error>
 
 #include "terminal/curses_api.h"
+#include "terminal/deadline_wait.h"
 #include "terminal/terminal_frame.h"
 
 namespace kc {
@@ -24,12 +29,14 @@ std::int64_t monotonic_us() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
 }
 
+#ifdef KC_HAVE_TIMERFD
 timespec as_timespec(std::int64_t us) {
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(us / 1'000'000);
   ts.tv_nsec = static_cast<long>(us % 1'000'000 * 1'000);
   return ts;
 }
+#endif
 
 // The longest run of unchanged cells written again rather than jumped over.
 constexpr int kRewriteAtMost = 4;
@@ -46,10 +53,15 @@ TerminalHost::TerminalHost(std::unique_ptr<AudioSink> sink)
     : output_(read_terminal_caps(), curses_.utf8()), sink_(std::move(sink)) {
   signals_.watch_window_changes();
   signals_.watch_continue();
+#ifdef KC_HAVE_TIMER_SLACK
   // The rounds wake every few milliseconds on a schedule: the kernel may otherwise add its
-  // default slack of 50 microseconds to each wake-up, and more on a busy machine.
+  // default slack of 50 microseconds to each wake-up, and more on a busy machine. Where there
+  // is no such setting the system's own slack stays (macOS gathers nearby timers on purpose).
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+#ifdef KC_HAVE_TIMERFD
   timer_fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+#endif
   // The screen stays blank, with no cursor, until the game draws its first frame.
   output_.set_cursor(CursorLook::kHidden);
   send();
@@ -242,8 +254,11 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us, bool watch_input) 
   }
   pollfd fds[3] = {{signals_.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {-1, POLLIN, 0}};
   if (!watch_input) fds[1].fd = -1;
-  timespec timeout{};
-  timespec* timeout_pointer = nullptr;
+  // Without a timer the poll's own timeout, worked out again from the moment after every
+  // wake-up, so that nothing adds up either; only as precise as the poll's timeout, though
+  // (whole milliseconds where there is no ppoll).
+  std::optional<std::int64_t> poll_deadline = wake_us;
+#ifdef KC_HAVE_TIMERFD
   if (wake_us) {
     // The kernel wakes us at the moment itself, so neither the time spent getting here nor an
     // early wake-up ever adds up.
@@ -251,12 +266,11 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us, bool watch_input) 
     at.it_value = as_timespec(std::max<std::int64_t>(1, *wake_us));
     if (timer_fd_ >= 0 && timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
       fds[2].fd = timer_fd_;
-    } else {
-      timeout = as_timespec(std::max<std::int64_t>(0, *wake_us - now_us()));
-      timeout_pointer = &timeout;
+      poll_deadline.reset();
     }
   }
-  const int ready = ppoll(fds, 3, timeout_pointer, nullptr);
+#endif
+  const int ready = poll_until(fds, 3, poll_deadline, monotonic_us, poll_for_us);
   const bool timed_out = ready == 0 || (ready == 1 && fds[2].revents != 0);
   // Whatever woke the wait may have brought input, unless the time simply ran out while the
   // input was watched.
