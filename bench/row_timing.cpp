@@ -49,7 +49,7 @@
 #include "game/game.h"
 #include "game/skill.h"
 #include "rounds/letter_round.h"
-#include "rounds/word_screens.h"
+#include "rounds/word_round.h"
 #include "support/process_io.h"
 #include "terminal/terminal_host.h"
 

@@ -6,7 +6,6 @@
 
 #include "app/flow.h"
 #include "app/score_file_check.h"
-#include "app/title_prompt.h"
 #include "audio/audio_output.h"
 #include "console/console.h"
 #include "game/fatal_error.h"
@@ -30,8 +29,7 @@ Outcome play(kc::TerminalHost& host) {
   try {
     kc::Console console(host);
     kc::Game game(console);
-    kc::start_up(console);
-    kc::run(game, kc::Screen::kTitle);
+    kc::play_game(game);
     return {};
   } catch (const kc::QuitRequested& quit) {
     return {128 + quit.signal_number, quit.signal_number, {}};

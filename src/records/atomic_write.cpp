@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "records/unique_fd.h"
 
@@ -48,16 +49,13 @@ bool is_temporary_name(const std::string& name, const std::string& stem) {
   return true;
 }
 
-// Removes the entries of the folder whose names are the stem and numbers, or `exact`.
-void remove_leftovers_in(const std::filesystem::path& folder, const std::string& stem,
-                         const std::string& exact) {
+// Removes the entries of the folder whose names are the stem and numbers.
+void remove_leftovers_in(const std::filesystem::path& folder, const std::string& stem) {
   std::error_code error;
   std::filesystem::directory_iterator entry(folder, error);
   for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    if ((!stem.empty() && is_temporary_name(name, stem)) || (!exact.empty() && name == exact)) {
-      ::unlink(entry->path().c_str());
-    }
+    if (is_temporary_name(name, stem)) ::unlink(entry->path().c_str());
   }
 }
 
@@ -122,7 +120,10 @@ class TemporaryFile {
   ~TemporaryFile() {
     if (!name_.empty()) ::unlink(name_.c_str());
   }
-  TemporaryFile(TemporaryFile&&) = default;
+  // A moved-from path is left valid but unspecified: it must be emptied, or the moved-from
+  // object would remove the file its successor now owns.
+  TemporaryFile(TemporaryFile&& other) noexcept
+      : fd_(std::move(other.fd_)), name_(std::exchange(other.name_, {})) {}
   TemporaryFile& operator=(TemporaryFile&& other) noexcept {
     if (!name_.empty()) ::unlink(name_.c_str());
     fd_ = std::move(other.fd_);
@@ -286,13 +287,7 @@ void remove_leftover_files(const std::filesystem::path& file) {
   std::error_code error;
   const std::filesystem::path target = std::filesystem::canonical(file, error);
   if (error) return;
-  remove_leftovers_in(directory_of(target), temporary_stem(target), "");
-  // Earlier versions of the game wrote beside the name, a link included, and kept a lock
-  // file of their own there; the table carries its lock now.
-  if (directory_of(file) != directory_of(target) || file.filename() != target.filename()) {
-    remove_leftovers_in(directory_of(file), temporary_stem(file), "");
-  }
-  remove_leftovers_in(directory_of(file), "", file.filename().string() + ".lock");
+  remove_leftovers_in(directory_of(target), temporary_stem(target));
 }
 
 }  // namespace kc
