@@ -1,4 +1,3 @@
-#ifdef KC_HAVE_SDL2
 #include "audio/sdl_library.h"
 
 #include <dlfcn.h>
@@ -37,4 +36,3 @@ const SdlLibrary* sdl_library() {
 }
 
 }  // namespace kc
-#endif

@@ -1,5 +1,4 @@
 #pragma once
-#ifdef KC_HAVE_SDL2
 #include <SDL.h>
 
 namespace kc {
@@ -22,4 +21,3 @@ struct SdlLibrary {
 const SdlLibrary* sdl_library();
 
 }  // namespace kc
-#endif
