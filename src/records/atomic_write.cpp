@@ -63,10 +63,10 @@ UniqueFd open_folder(int base, const std::string& path) {
   return UniqueFd(fd);
 }
 
-// The folder that `path` is in, and its name there; with `follow`, the place that its links
-// lead to (a link shared by several folders stays a link: the file it leads to is replaced).
+// The folder of the file that `path` leads to, through any links, and its name there (a link
+// shared by several folders stays a link: the file it leads to is replaced).
 // Empty, with errno set, when a folder on the way cannot be opened.
-std::optional<Place> place_of(const std::string& path, bool follow) {
+std::optional<Place> place_of(const std::string& path) {
   std::string next = path;
   UniqueFd folder;
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
@@ -75,7 +75,6 @@ std::optional<Place> place_of(const std::string& path, bool follow) {
     UniqueFd opened = open_folder(folder.valid() ? folder.get() : AT_FDCWD, folder_path);
     if (!opened.valid()) return std::nullopt;
     folder = std::move(opened);
-    if (!follow) return Place{std::move(folder), name};
     std::string target(PATH_MAX + 1, '\0');
     const ssize_t n = ::readlinkat(folder.get(), name.c_str(), target.data(), target.size());
     if (n < 0 && errno == EINVAL) return Place{std::move(folder), name};  // not a link
@@ -89,13 +88,6 @@ std::optional<Place> place_of(const std::string& path, bool follow) {
   }
   errno = ELOOP;
   return std::nullopt;
-}
-
-bool same_folder(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 std::string temporary_stem(const std::string& name) {
@@ -114,8 +106,8 @@ bool is_temporary_name(const std::string& name, const std::string& stem) {
   return true;
 }
 
-// Removes the entries of the folder whose names are the stem and numbers, or `exact`.
-void remove_leftovers_in(int folder, const std::string& stem, const std::string& exact) {
+// Removes the entries of the folder whose names are the stem and numbers.
+void remove_leftovers_in(int folder, const std::string& stem) {
   const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return;
   DIR* entries = ::fdopendir(listed);
@@ -124,10 +116,7 @@ void remove_leftovers_in(int folder, const std::string& stem, const std::string&
     return;
   }
   while (const dirent* entry = ::readdir(entries)) {
-    const std::string name = entry->d_name;
-    if ((!stem.empty() && is_temporary_name(name, stem)) || (!exact.empty() && name == exact)) {
-      ::unlinkat(folder, name.c_str(), 0);
-    }
+    if (is_temporary_name(entry->d_name, stem)) ::unlinkat(folder, entry->d_name, 0);
   }
   ::closedir(entries);
 }
@@ -466,7 +455,7 @@ WriteOutcome rewrite_file(const std::filesystem::path& file, const FileInUse& cu
   if (current.write_error != 0) return failed(current.write_error);
   // A file under several names (hard links) would lose all but this one to a rename.
   if (current.status.st_nlink > 1) return rewrite_in_place(current, bytes, calls);
-  const std::optional<Place> target = place_of(file.string(), true);
+  const std::optional<Place> target = place_of(file.string());
   if (!target) return failed(errno);
   std::optional<WriteOutcome> replaced = replace(*target, current, bytes, before_rename, calls);
   if (!replaced) return rewrite_in_place(current, bytes, calls);
@@ -474,17 +463,8 @@ WriteOutcome rewrite_file(const std::filesystem::path& file, const FileInUse& cu
 }
 
 void remove_leftover_files(const std::filesystem::path& file) {
-  const std::optional<Place> target = place_of(file.string(), true);
-  if (!target) return;
-  remove_leftovers_in(target->folder.get(), temporary_stem(target->name), "");
-  const std::optional<Place> named = place_of(file.string(), false);
-  if (!named) return;
-  // Earlier versions of the game wrote beside the name, a link included, and kept a lock
-  // file of their own there; the table carries its lock now.
-  if (named->name != target->name || !same_folder(named->folder.get(), target->folder.get())) {
-    remove_leftovers_in(named->folder.get(), temporary_stem(named->name), "");
-  }
-  remove_leftovers_in(named->folder.get(), "", named->name + ".lock");
+  const std::optional<Place> target = place_of(file.string());
+  if (target) remove_leftovers_in(target->folder.get(), temporary_stem(target->name));
 }
 
 }  // namespace kc

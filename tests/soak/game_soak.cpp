@@ -16,8 +16,7 @@
 #include <string_view>
 
 #include "app/flow.h"
-#include "app/title_prompt.h"
-#include "records/score_file.h"
+#include "records/score_text.h"
 #include "soak/invariants.h"
 #include "soak/key_stream.h"
 #include "soak/soak_host.h"
@@ -148,8 +147,7 @@ class Soak {
     } current(*this, console, game);
     stream_.new_player();
     ++games_;
-    start_up(console);
-    kc::run(game, Screen::kTitle, [this](Screen s) {
+    play_game(game, [this](Screen s) {
       screen_ = s;
       ++entered_[s];
       keys_on_screen_ = 0;
