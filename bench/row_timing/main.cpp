@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,6 @@
 #include "row_timing/round_figures.h"
 #include "row_timing/timing_host.h"
 #include "support/pty_child.h"
-#include "terminal/terminal_bell.h"
 #include "terminal/terminal_host.h"
 
 namespace {
@@ -94,11 +94,14 @@ std::vector<Plan> make_plan(const Options& options) {
 // parent types after a while) and measures the wait.
 int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* report,
               int ready_fd) {
-  std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(kc::ring_terminal_bell);
-  // The device opens in the background; asking what plays waits for that, so the rounds are
-  // timed once it has opened.
-  const bool bell = !sink->plays_through_sound_system();
-  kc::TerminalHost host(std::move(sink));
+  bool bell = false;
+  kc::TerminalHost host([&bell](std::function<void()> ring_bell) {
+    std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(std::move(ring_bell));
+    // The device opens in the background; asking what plays waits for that, so the rounds
+    // are timed once it has opened.
+    bell = !sink->plays_through_sound_system();
+    return sink;
+  });
   kc::bench::TimingHost timing(host);
   Console console(timing);
   // As after the title sequence: every later note plays in the background, so the note of an

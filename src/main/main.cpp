@@ -10,7 +10,6 @@
 #include "console/console.h"
 #include "game/fatal_error.h"
 #include "game/game.h"
-#include "terminal/terminal_bell.h"
 #include "terminal/terminal_host.h"
 
 namespace {
@@ -65,7 +64,7 @@ int main() {
     // Before the terminal is taken over: a level whose result could not be recorded is never
     // begun, and the report stands on the screen the player started us from.
     kc::check_score_file(kc::kScoreFileName);
-    kc::TerminalHost host(kc::make_audio_sink(kc::ring_terminal_bell));
+    kc::TerminalHost host(&kc::make_audio_sink);
     outcome = play(host);
     host.restore();
   } catch (const kc::FatalError& error) {
