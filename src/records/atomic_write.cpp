@@ -415,7 +415,16 @@ const FileCalls& system_file_calls() {
       },
       [](int fd, off_t length) { return ::ftruncate(fd, length); },
       [](int fd) { return ::fsync(fd); },
-      [](int fd, off_t length) { return ::posix_fallocate(fd, 0, length); },
+      [](int fd, off_t length) {
+#if defined(_POSIX_ADVISORY_INFO) && _POSIX_ADVISORY_INFO > 0
+        return ::posix_fallocate(fd, 0, length);
+#else
+        // No way to reserve room on this system; the rewrite goes on without.
+        (void)fd;
+        (void)length;
+        return EOPNOTSUPP;
+#endif
+      },
       [](int from_folder, const char* from, int to_folder, const char* to) {
         return ::renameat(from_folder, from, to_folder, to);
       },
