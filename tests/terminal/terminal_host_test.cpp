@@ -4,9 +4,6 @@
 #include "terminal/terminal_host.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +24,7 @@
 #include "audio/bell_sink.h"
 #include "console/tone.h"
 #include "support/process_io.h"
+#include "support/pty_child.h"
 
 namespace kc {
 namespace {
@@ -56,9 +54,9 @@ class Channel {
   int out_;
 };
 
-// A child process on a fresh 30 x 100 pseudo-terminal. `body` runs there with a channel to
-// the test and returns its findings as "name=value" lines; the test reads the terminal's
-// output all along, as a terminal would, so the child never blocks on it.
+// The terminal host in a child process on a fresh 30 x 100 pseudo-terminal. `body` runs
+// there with a channel to the test and returns its findings as "name=value" lines; the test
+// reads the terminal's output all along, as a terminal would, so the child never blocks on it.
 class ChildOnTerminal {
  public:
   // `term` sets TERM for the child; empty keeps the test's own (xterm-256color without one).
@@ -67,19 +65,10 @@ class ChildOnTerminal {
     int to_child[2];
     int to_test[2];
     if (pipe(to_child) != 0 || pipe(to_test) != 0) return;
-    winsize size{};
-    size.ws_row = 30;
-    size.ws_col = 100;
-    child_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (child_ == 0) {
+    const auto in_child = [&] {
       close(to_child[1]);
       close(to_test[0]);
       const Channel channel(to_child[0], to_test[1]);
-      if (!term.empty()) {
-        setenv("TERM", term.c_str(), 1);
-      } else if (std::getenv("TERM") == nullptr) {
-        setenv("TERM", "xterm-256color", 1);
-      }
       std::string report;
       try {
         TerminalHost host([](std::function<void()> ring_bell) {
@@ -92,17 +81,19 @@ class ChildOnTerminal {
       }
       channel.send(report);
       channel.send("end");
-      _exit(0);
-    }
+      return 0;
+    };
+    terminal_ = std::make_unique<test::PtyChild>(in_child, test::TerminalSize{}, term);
     close(to_child[0]);
     close(to_test[1]);
     channel_ = std::make_unique<Channel>(to_test[0], to_child[1]);
     fds_[0] = to_test[0];
     fds_[1] = to_child[1];
-    drain_ = std::thread([this] {
+    const int master = terminal_->master();
+    drain_ = std::thread([this, master] {
       char buffer[4096];
       for (;;) {
-        const ssize_t n = read(master_, buffer, sizeof buffer);
+        const ssize_t n = read(master, buffer, sizeof buffer);
         if (n > 0) {
           output_.append(buffer, static_cast<std::size_t>(n));
           continue;
@@ -114,24 +105,19 @@ class ChildOnTerminal {
   }
 
   ~ChildOnTerminal() {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
+    if (terminal_) {
+      terminal_->signal(SIGKILL);
+      terminal_->wait();
     }
     if (drain_.joinable()) drain_.join();
-    if (master_ >= 0) close(master_);
     for (int fd : fds_) {
       if (fd >= 0) close(fd);
     }
   }
 
-  bool started() const { return child_ > 0 && channel_ != nullptr; }
+  bool started() const { return terminal_ && terminal_->started() && channel_ != nullptr; }
   const Channel& channel() const { return *channel_; }
-  void type(const std::string& keys) const {
-    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
-      std::perror("typing");
-    }
-  }
+  void type(const std::string& keys) const { terminal_->type(keys); }
 
   // Everything the child wrote to the terminal, once report() has seen it finish.
   const std::string& output() {
@@ -150,15 +136,12 @@ class ChildOnTerminal {
         if (equals != std::string::npos) values[field.substr(0, equals)] = field.substr(equals + 1);
       }
     }
-    int status = 0;
-    waitpid(child_, &status, 0);
-    child_ = -1;
+    terminal_->wait();
     return values;
   }
 
  private:
-  pid_t child_ = -1;
-  int master_ = -1;
+  std::unique_ptr<test::PtyChild> terminal_;
   int fds_[2] = {-1, -1};
   std::unique_ptr<Channel> channel_;
   std::string output_;  // written by the drain thread until it ends
