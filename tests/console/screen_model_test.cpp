@@ -23,7 +23,9 @@ struct PrintCase {
   std::string check_text;  // that row afterwards, trailing blanks cut
 };
 
-void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PrintCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PrintRules : public ::testing::TestWithParam<PrintCase> {};
 
@@ -63,8 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"tab_on_a_stop_gives_eight", 1, 9, "\tb", false, 1, 18, 1,
                   std::string(16, ' ') + "b"},
         PrintCase{"tab_near_end_goes_to_next_row", 1, 75, "\t", false, 2, 1, 2, ""},
-        PrintCase{"cursor_right_and_left", 1, 5, "a\x1c\x1c" "b\x1d\x1d" "c", false, 1, 8, 1,
-                  "    a cb"},
+        PrintCase{"cursor_right_and_left", 1, 5,
+                  "a\x1c\x1c"
+                  "b\x1d\x1d"
+                  "c",
+                  false, 1, 8, 1, "    a cb"},
         PrintCase{"backspace_is_a_glyph", 1, 1, "a\bb", false, 1, 4, 1, "a\bb"},
         PrintCase{"byte_255_is_kept", 1, 1, "\xff", false, 1, 2, 1, "\xff"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -74,10 +79,10 @@ TEST(ScreenModel, LineEndOnRow24ScrollsRows1To24AndKeepsRow25) {
   for (int r = 1; r <= 25; ++r) s.poke(r, 1, static_cast<std::uint8_t>('A' + r - 1));
   s.locate(24, 10);
   s.line_end();
-  EXPECT_EQ(s.at(1, 1), 'B');    // row 2 moved up
-  EXPECT_EQ(s.at(23, 1), 'X');   // row 24 moved up
-  EXPECT_EQ(s.at(24, 1), ' ');   // a fresh row
-  EXPECT_EQ(s.at(25, 1), 'Y');   // row 25 never moves
+  EXPECT_EQ(s.at(1, 1), 'B');   // row 2 moved up
+  EXPECT_EQ(s.at(23, 1), 'X');  // row 24 moved up
+  EXPECT_EQ(s.at(24, 1), ' ');  // a fresh row
+  EXPECT_EQ(s.at(25, 1), 'Y');  // row 25 never moves
   EXPECT_EQ(s.cursor().row, 24);
 }
 
@@ -95,7 +100,9 @@ TEST(ScreenModel, WrapInLastColumnOfRow25ScrollsAndLandsOnRow24) {
 TEST(ScreenModel, FormFeedClearsAndBellIsCounted) {
   ScreenModel s;
   s.print("hello");
-  EXPECT_EQ(s.print("\x0c" "a\x07"), 1);
+  EXPECT_EQ(s.print("\x0c"
+                    "a\x07"),
+            1);
   EXPECT_EQ(trimmed_row(s, 1), "a");
   EXPECT_EQ(s.cursor().column, 2);
 }
@@ -123,6 +130,60 @@ TEST(ScreenModel, WidthSwitchClearsOnlyOnChange) {
   s.locate(3, 40);
   s.print("ab");  // does not fit in the one column left
   EXPECT_EQ(s.at(4, 1), 'a');
+}
+
+// A host clears its display when the screen is cleared as a whole, and only then: the ways
+// of clearing count, and nothing else does, not even a change that blanks every cell.
+TEST(ScreenModel, CountsEveryClearOfTheWholeScreenAndNothingElse) {
+  struct Case {
+    const char* what;
+    void (*act)(ScreenModel&);
+    std::uint64_t clears;
+  };
+  const Case cases[] = {
+      {"clear", [](ScreenModel& s) { s.clear(); }, 1},
+      {"form feed",
+       [](ScreenModel& s) {
+         s.print(
+             "ab\x0c"
+             "c");
+       },
+       1},
+      {"to forty columns", [](ScreenModel& s) { s.set_width(40); }, 1},
+      {"to forty and back",
+       [](ScreenModel& s) {
+         s.set_width(40);
+         s.set_width(80);
+       },
+       2},
+      {"the width it has", [](ScreenModel& s) { s.set_width(80); }, 0},
+      {"text and cursor",
+       [](ScreenModel& s) {
+         s.locate(3, 4);
+         s.print("hello");
+         s.set_cursor_visible(true);
+         s.set_cursor_shape(0, 7);
+       },
+       0},
+      {"scrolled blank",
+       [](ScreenModel& s) {
+         s.locate(24, 1);
+         for (int i = 0; i < 30; ++i) s.line_end();
+       },
+       0},
+      {"cells blanked one by one",
+       [](ScreenModel& s) {
+         for (int row = 1; row <= ScreenModel::kRows; ++row) s.poke(row, 1, ' ');
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    ScreenModel s;
+    s.print("x");
+    const std::uint64_t before = s.clears();
+    c.act(s);
+    EXPECT_EQ(s.clears() - before, c.clears) << c.what;
+  }
 }
 
 TEST(ScreenModel, LocateClampsAndCursorShapeIsKept) {
