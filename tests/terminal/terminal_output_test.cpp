@@ -72,17 +72,17 @@ TEST(TerminalOutput, MovesOnlyWhereTheCursorIsNotAlready) {
   TerminalOutput out(ansi_caps("xterm"), true);
   out.set_size(25, 80);
   out.move_to(4, 9);
-  out.put(U'A', 1);
-  out.put(U'\u2592', 1);  // UTF-8, and the cursor follows
+  out.put(U'A');
+  out.put(U'\u2592');  // UTF-8, and the cursor follows
   out.move_to(4, 11);
-  out.put(U'\uFF2B', 2);  // a full-width K covers two cells
-  out.move_to(4, 13);
-  out.put(U'B', 1);
+  out.put(U'\u263A');
+  out.move_to(4, 13);  // one cell further: a jump
+  out.put(U'B');
   out.move_to(5, 0);
   EXPECT_EQ(out.pending(),
             "\x1B[5;10H\x1B[37m\x1B[40m"
-            "A\xE2\x96\x92\xEF\xBC\xAB"
-            "B\x1B[6;1H");
+            "A\xE2\x96\x92\xE2\x98\xBA"
+            "\x1B[5;14HB\x1B[6;1H");
 }
 
 TEST(TerminalOutput, ForgetsTheCursorInTheLastColumnAndSparesTheLastCellWithoutXenl) {
@@ -91,11 +91,11 @@ TEST(TerminalOutput, ForgetsTheCursorInTheLastColumnAndSparesTheLastCellWithoutX
   TerminalOutput out(caps, true);
   out.set_size(25, 80);
   out.move_to(3, 79);
-  out.put(U'x', 1);
+  out.put(U'x');
   out.move_to(4, 0);  // where a wrap would have taken it, but terminals differ
-  out.put(U'y', 1);
+  out.put(U'y');
   out.move_to(24, 79);
-  out.put(U'z', 1);  // would scroll the whole terminal
+  out.put(U'z');  // would scroll the whole terminal
   EXPECT_EQ(out.pending(), "\x1B[4;80H\x1B[37m\x1B[40mx\x1B[5;1Hy\x1B[25;80H");
 }
 
