@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,10 +47,10 @@
 #include "console/console.h"
 #include "content/content.h"
 #include "game/game.h"
+#include "game/skill.h"
 #include "rounds/letter_round.h"
-#include "rounds/word_screens.h"
+#include "rounds/word_round.h"
 #include "support/process_io.h"
-#include "terminal/terminal_bell.h"
 #include "terminal/terminal_host.h"
 
 namespace {
@@ -170,13 +171,8 @@ class TimingHost final : public kc::Host {
   std::vector<std::uint64_t> draw_bytes_;
 };
 
-struct Skill {
-  const char* name;
-  float letter_pace;
-  float word_pace;
-};
-constexpr Skill kSkills[] = {
-    {"Beginning", 100, 500}, {"Intermediate", 50, 250}, {"Advanced", 10, 80}};
+using Skill = kc::SkillPaces;
+using kc::kSkills;
 
 enum class RoundType { kLetters, kWords };
 
@@ -200,15 +196,10 @@ struct Row {
   }
 };
 
-// The polls of the round's `index`-th row, by the rounds' own rules: the letter pace times
-// 0.8, three and then two times as many on the letter round's first two rows; the word pace
-// times 0.8, at least one.
+// The polls of the round's `index`-th row, by the rounds' own rules.
 int row_budget(RoundType type, const Skill& skill, std::size_t index) {
-  if (type == RoundType::kWords) {
-    return std::max(1, static_cast<int>(std::lround(skill.word_pace * 0.8f)));
-  }
-  const int warm_up = index < 2 ? 3 - static_cast<int>(index) : 1;
-  return static_cast<int>(std::lround(skill.letter_pace * static_cast<float>(warm_up) * 0.8f));
+  if (type == RoundType::kWords) return kc::word_row_polls(skill.word_pace);
+  return kc::letter_row_polls(skill.letter_pace, static_cast<int>(std::min<std::size_t>(index, 3)));
 }
 
 struct RoundFigures {
@@ -234,8 +225,7 @@ RoundFigures play_round(Console& console, TimingHost& timing, RoundType type, co
   st.level = 1;
   st.level_key_count = static_cast<float>(kc::content::key_threshold(1));
   st.player_name = "Bench";
-  st.letter_pace = skill.letter_pace;
-  st.word_pace = skill.word_pace;
+  st.set_skill(skill.skill);
 
   timing.sleep_until(timing.now_us() + kBetweenRoundsUs);
   timing.watch_column(type == RoundType::kLetters ? kLetterColumn : kWordColumn);
@@ -431,12 +421,15 @@ std::vector<Plan> make_plan(const Options& options) {
 // parent types after a while) and measures the wait.
 int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* report,
               int ready_fd) {
-  std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(kc::ring_terminal_bell);
-  // The device opens in the background; the rounds are timed once it has.
-  auto* opening = dynamic_cast<kc::BackgroundOpenSink*>(sink.get());
-  kc::AudioSink* playing = opening != nullptr ? &opening->wait_for_open() : sink.get();
-  const bool bell = dynamic_cast<kc::BellSink*>(playing) != nullptr;
-  kc::TerminalHost host(std::move(sink));
+  bool bell = false;
+  kc::TerminalHost host([&bell](std::function<void()> ring_bell) {
+    std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(std::move(ring_bell));
+    // The device opens in the background; the rounds are timed once it has.
+    auto* opening = dynamic_cast<kc::BackgroundOpenSink*>(sink.get());
+    kc::AudioSink* playing = opening != nullptr ? &opening->wait_for_open() : sink.get();
+    bell = dynamic_cast<kc::BellSink*>(playing) != nullptr;
+    return sink;
+  });
   TimingHost timing(host);
   Console console(timing);
   // As after the title sequence: every later note plays in the background, so the note of an

@@ -1,3 +1,5 @@
+#include "rounds/word_intro.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -6,7 +8,6 @@
 #include "game/page_keys.h"
 #include "game/pager.h"
 #include "rounds/word_pager.h"
-#include "rounds/word_screens.h"
 
 namespace kc {
 namespace {
@@ -23,6 +24,7 @@ constexpr std::array<std::string_view, 7> kIntroRows = {
     "see it.  Then press the SPACE BAR.",
 };
 
+// "immediatly" is spelt as the game has always shown it.
 constexpr std::array<std::string_view, 15> kInstructionRows = {
     "  The letters you type will appear immediatly below",
     "",
@@ -44,7 +46,7 @@ constexpr std::array<std::string_view, 15> kInstructionRows = {
 // F2 goes back to the page before the word round, which depends on the skill: the word drill
 // page for the players who have one, the letter results screen for Advanced players.
 Screen page_before(const GameState& state) {
-  return state.letter_pace >= 50 ? Screen::kWordDrill : Screen::kLetterResults;
+  return state.is_advanced() ? Screen::kLetterResults : Screen::kWordDrill;
 }
 
 // Both pages wait for the same keys (keys typed earlier are taken: a player may already have

@@ -1,6 +1,6 @@
-#include <algorithm>
+#include "rounds/word_round.h"
+
 #include <array>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -9,11 +9,11 @@
 #include "game/level_header.h"
 #include "game/page_keys.h"
 #include "game/random_pick.h"
+#include "game/skill.h"
 #include "rounds/arrow_flash.h"
 #include "rounds/round_clock.h"
 #include "rounds/status_line.h"
 #include "rounds/word_pager.h"
-#include "rounds/word_screens.h"
 
 namespace kc {
 namespace {
@@ -115,11 +115,9 @@ class WordRound {
   }
 
   Reaction poll_step() {
-    // A pace is always set by the skill question; at least one poll keeps time moving anyway.
-    int remaining = std::max(1, static_cast<int>(std::lround(s_.word_pace * 0.8f)));
-    while (remaining > 0) {
-      const Console::PollRun run = c_.poll_run(remaining);
-      remaining -= run.polls_used;
+    for (int left = word_row_polls(s_.word_pace); left > 0;) {
+      const Console::PollRun run = c_.poll_run(left);
+      left -= run.polls_used;
       if (run.key.empty()) break;
       // A wrong key uses up its poll and the step goes on with the polls left.
       const Reaction reaction = keystroke(run.key);

@@ -1,10 +1,11 @@
 #include "terminal/terminal_frame.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 namespace kc {
 namespace {
@@ -94,6 +95,26 @@ void diff_frame(const ScreenModel& screen, FrameRows& drawn, std::vector<CellCha
 
 void forget_frame(FrameRows& drawn) {
   for (TerminalRow& row : drawn) row.fill(kNoGlyph);
+}
+
+void with_short_gaps_written(const std::vector<CellChange>& changes, const FrameRows& drawn,
+                             std::vector<CellChange>& writes) {
+  writes.clear();
+  // Where the terminal's cursor stands after the last cell written, within the area.
+  int row = -1;
+  int column = -1;
+  for (const CellChange& change : changes) {
+    const int gap = change.column - column;
+    if (change.row == row && gap > 0 && gap <= kRewriteAtMost) {
+      const TerminalRow& cells = drawn[static_cast<std::size_t>(row)];
+      for (int x = column; x < change.column; ++x) {
+        writes.push_back({row, x, cells[static_cast<std::size_t>(x)]});
+      }
+    }
+    writes.push_back(change);
+    row = change.row;
+    column = change.column + 1;
+  }
 }
 
 int terminal_column_of(const ScreenModel& screen, int column) {

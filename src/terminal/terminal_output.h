@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "terminal/terminal_caps.h"
+#include "terminal/terminal_frame.h"
 
 namespace kc {
 
@@ -32,9 +34,14 @@ class TerminalOutput {
   void move_to(int y, int x);
   // Writes one character, one cell wide, at the cursor, light grey on black.
   void put(char32_t glyph);
+  // Writes each cell where it belongs, the area's top-left corner at terminal row `top` and
+  // column `left`: one move for a cell that does not follow the one before.
+  void put_cells(const std::vector<CellChange>& cells, int top, int left);
   // Writes plain text, light grey on black (the notice of a too small terminal).
   void put_text(const std::string& text);
   void set_cursor(CursorLook look);
+  // Sounds the terminal's bell once.
+  void ring_bell();
   // The terminal forgets nothing, but we may: after a resize or a return from suspension
   // the cursor's place and look are unknown.
   void forget_cursor();
