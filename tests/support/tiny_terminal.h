@@ -2,7 +2,10 @@
 // Just enough of a terminal to see what a program's bytes leave on it: cursor addressing, the
 // clear, the colours of each cell and the characters, in UTF-8. Anything else it is sent
 // (cursor shapes, modes, the markers between a test's steps) it reads past and ignores, so a
-// test can compare the picture, not the bytes that made it.
+// test can compare the picture, not the bytes that made it. Unlike TerminalPicture, which is
+// strict about the terminal output's own bytes, it reads a whole session on a real terminal
+// type, curses' set-up and ending included, and it knows terminals whose clear keeps their
+// own background (no bce).
 #include <algorithm>
 #include <cstdint>
 #include <string>
