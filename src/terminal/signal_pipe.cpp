@@ -88,8 +88,9 @@ SignalPipe::SignalPipe() {
   action.sa_handler = on_quit_signal;
   sigemptyset(&action.sa_mask);
   for (int s : kQuitSignals) sigaddset(&action.sa_mask, s);
-  // Restarting keeps the terminal output of curses whole; the waits use calls that a signal
-  // always interrupts, restart or not.
+  // Restarting lets the calls curses still makes (set-up, the bell, the end) run on. The
+  // waits use calls that a signal always interrupts, restart or not, and the host's frame
+  // writes go on after an interruption by themselves.
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
     sigaction(kQuitSignals[i], &action, &g_previous[i]);

@@ -16,6 +16,7 @@
 #include <string>
 #include <system_error>
 
+#include "console/keyboard.h"
 #include "terminal/curses_api.h"
 #include "terminal/deadline_wait.h"
 #include "terminal/terminal_frame.h"
@@ -38,9 +39,6 @@ timespec as_timespec(std::int64_t us) {
 }
 #endif
 
-// The longest run of unchanged cells written again rather than jumped over.
-constexpr int kRewriteAtMost = 4;
-
 // A cursor of half the cell's height or more is the block; below that, the underline.
 CursorLook look_of(const ScreenModel::Cursor& cursor) {
   if (!cursor.visible) return CursorLook::kHidden;
@@ -49,8 +47,9 @@ CursorLook look_of(const ScreenModel::Cursor& cursor) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(std::unique_ptr<AudioSink> sink)
-    : output_(read_terminal_caps(), curses_.utf8()), sink_(std::move(sink)) {
+TerminalHost::TerminalHost(const SinkMaker& make_sink)
+    : output_(read_terminal_caps(), curses_.utf8()),
+      sink_(make_sink([this] { output_.ring_bell(); })) {
   signals_.watch_window_changes();
   signals_.watch_continue();
 #ifdef KC_HAVE_TIMER_SLACK
@@ -101,6 +100,8 @@ void TerminalHost::check_quit() const {
 
 void TerminalHost::tick_audio() {
   sink_->tick(now_us());
+  // A bell rung just now goes out at once, not with the next frame, which may be far off.
+  if (!output_.pending().empty()) send();
 }
 
 void TerminalHost::send() {
@@ -134,34 +135,10 @@ void TerminalHost::draw() {
   // Hidden before the cells change, so that it never flickers across them.
   if (look == CursorLook::kHidden) output_.set_cursor(look);
   diff_frame(*shown_, curses_.utf8(), drawn_, changes_);
-  draw_changes(layout);
+  with_short_gaps_written(changes_, drawn_, writes_);
+  output_.put_cells(writes_, layout.top, layout.left);
   if (look != CursorLook::kHidden) draw_cursor(layout, look);
   send();
-}
-
-void TerminalHost::draw_changes(const FrameLayout& layout) {
-  // Where the cursor stands after the last cell drawn, within the area.
-  int row = -1;
-  int column = -1;
-  for (const CellChange& change : changes_) {
-    // A short gap on the same row is cheaper written again than jumped (a jump takes some
-    // eight bytes): the words of a sentence, say. Only narrow characters are written so.
-    const int gap = change.column - column;
-    if (change.row == row && gap > 0 && gap <= kRewriteAtMost) {
-      const TerminalRow& cells = drawn_[static_cast<std::size_t>(row)];
-      bool narrow = true;
-      for (int x = column; x <= change.column && narrow; ++x) {
-        narrow = cells[static_cast<std::size_t>(x)] != 0;
-      }
-      for (int x = column; narrow && x < change.column; ++x) {
-        output_.put(cells[static_cast<std::size_t>(x)], 1);
-      }
-    }
-    output_.move_to(layout.top + change.row, layout.left + change.column);
-    output_.put(change.glyph, change.cells);
-    row = change.row;
-    column = change.column + change.cells;
-  }
 }
 
 void TerminalHost::draw_cursor(const FrameLayout& layout, CursorLook look) {
@@ -244,7 +221,12 @@ void TerminalHost::sleep_until(std::int64_t deadline_us) {
     check_quit();
     tick_audio();
     if (now_us() >= deadline_us) return;
-    block(deadline_us, false);
+    // The game takes no keys while it sleeps. What the terminal sends meanwhile is read as
+    // it comes and all but a PC's type-ahead of it dropped, so that a flood is over for the
+    // game when it is over at the keyboard, not when the terminal's buffer has drained.
+    block(deadline_us, true);
+    if (!input_drained_) read_input();
+    if (pending_.size() > Keyboard::kTypeAhead) pending_.resize(Keyboard::kTypeAhead);
   }
 }
 
