@@ -24,7 +24,6 @@ struct PcKey {
 // PC scan codes of the keys without a character code.
 namespace scan {
 inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
-inline constexpr std::uint8_t kF10 = 68;
 inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;
 inline constexpr std::uint8_t kPageUp = 73;

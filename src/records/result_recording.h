@@ -12,7 +12,8 @@
 //  4. Write beside. A new file in the folder of the table's target (a symbolic link stays a
 //     link): on Linux without a name (O_TMPFILE) until it is complete, elsewhere created as
 //     SCORE.DTA.tmp.<pid>.<n> with O_EXCL. It gets the old file's owner and permission bits,
-//     then the bytes.
+//     then the bytes. Every step from here works relative to that folder, opened once
+//     (openat, linkat, renameat), so the length of the folder's path never matters.
 //  5. Sync the new file (fsync), so its bytes are on the disk before a name leads to them.
 //  6. Rename. The unnamed file gets its temporary name (linkat), and is renamed over the
 //     table at once; nothing else happens in between.
@@ -22,12 +23,16 @@
 //     finds the new file under the name (step 1).
 //
 // In place instead of steps 4 to 7, where a new file would not do: the table has other hard
-// links (a rename would part them), the folder refuses a new file (EACCES, EPERM, EROFS), or
-// the new file cannot be given the old one's owner (a table shared through its group stays
-// its owner's). The bytes then go over the old ones from the first byte, the file is cut to
-// their length and synced; not proof against a crash during that write, so it is only the
-// way where the other is closed. A table that may not be written at all is left as it is.
-// Whenever a step from 4 on fails, the old table stays and the outcome tells why.
+// links (a rename would part them), the folder refuses a new file (EACCES, EPERM, EROFS), the
+// new file cannot be given the old one's owner (a table shared through its group stays its
+// owner's), or the rename is refused with EBUSY (a file mounted over the name). The old bytes
+// are read and kept; room for the new ones is reserved (posix_fallocate: refused, the save
+// ends with no byte changed; a file system that cannot reserve goes on without); the bytes go
+// over the old ones from the first byte, the file is cut to their length and synced. Should
+// any of those fail, the old bytes go back before the failure is told, and the outcome says
+// what the file holds, read back from it. Not proof against a crash during that write, so it
+// is only the way where the other is closed. A table that may not be written at all is left
+// as it is. Whenever a step from 4 on fails, the old table stays and the outcome tells why.
 #include <filesystem>
 #include <functional>
 
