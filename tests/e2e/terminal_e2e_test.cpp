@@ -237,5 +237,38 @@ TEST_F(TerminalEndToEnd, WaitsForATerminalLargeEnoughAndDropsKeysBehindTheNotice
   game.expect_terminal_as_before();
 }
 
+TEST_F(TerminalEndToEnd, APastedFloodAtTheNamePromptLeavesTheGameDeafOnlyForAMoment) {
+  // Past the 79th key each one beeps, and once the sound queue is full the game waits for
+  // room: all but a PC's type-ahead of what the terminal sends meanwhile is dropped, so the
+  // space that ends the name is soon answered, not after every pasted key has beeped.
+  GameInPane game;
+  reach_level_menu(game);
+  if (HasFatalFailure()) return;
+  TmuxSession& pane = game.pane();
+  pane.type("3");
+  pane.press("Space");
+  ASSERT_TRUE(pane.wait_for_text("Type in your (first or last) name and press the space bar."))
+      << dump(pane.capture());
+  pane.type(std::string(5'000, 'x'));
+  ASSERT_TRUE(pane.wait_for_text(std::string(79, 'x'))) << dump(pane.capture());
+  // A space typed while the type-ahead is still full is lost like the rest, as on a PC: the
+  // player presses it again until the game answers.
+  const std::string question = "Are you a Beginning, Intermediate or Advanced touch typist";
+  EXPECT_TRUE(eventually(
+      [&] {
+        pane.press("Space");
+        return pane.wait_for_text(question, std::chrono::seconds(2));
+      },
+      std::chrono::seconds(60)))
+      << dump(pane.capture());
+  pane.type("b");
+  pane.press("Escape");
+  ASSERT_TRUE(pane.wait_for_text(kMenuPrompt, std::chrono::seconds(30))) << dump(pane.capture());
+  pane.type("17");
+  pane.press("Space");
+  ASSERT_TRUE(game.wait_until_finished());
+  EXPECT_EQ(game.exit_status(), 0);
+}
+
 }  // namespace
 }  // namespace kc::test

@@ -4,8 +4,6 @@
 #include "terminal/terminal_host.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -32,6 +30,7 @@
 #include "audio/bell_sink.h"
 #include "console/tone.h"
 #include "support/process_io.h"
+#include "support/pty_child.h"
 #include "support/tiny_terminal.h"
 
 namespace kc {
@@ -117,9 +116,10 @@ const std::string kStoppedMarker = "\x1B_stopped\x1B\\";
   }
 }
 
-// A child process on a fresh pseudo-terminal, 30 x 100 unless told otherwise. `body` runs
-// there with a channel to the test and returns its findings as "name=value" lines; the test
-// reads the terminal's output all along, as a terminal would, so the child never blocks on it.
+// The terminal host in a child process on a fresh pseudo-terminal, 30 x 100 unless told
+// otherwise. `body` runs there with a channel to the test and returns its findings as
+// "name=value" lines; the test reads the terminal's output all along, as a terminal would, so
+// the child never blocks on it.
 class ChildOnTerminal {
  public:
   using Body = std::function<std::string(TerminalHost&, const Channel&)>;
@@ -130,19 +130,10 @@ class ChildOnTerminal {
     int to_child[2];
     int to_test[2];
     if (pipe(to_child) != 0 || pipe(to_test) != 0) return;
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(options.rows);
-    size.ws_col = static_cast<unsigned short>(options.columns);
-    child_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (child_ == 0) {
+    const auto in_child = [&] {
       close(to_child[1]);
       close(to_test[0]);
       const Channel channel(to_child[0], to_test[1]);
-      if (!options.term.empty()) {
-        setenv("TERM", options.term.c_str(), 1);
-      } else if (std::getenv("TERM") == nullptr) {
-        setenv("TERM", "xterm-256color", 1);
-      }
       for (const auto& [name, value] : options.environment) {
         if (value.empty()) {
           unsetenv(name.c_str());
@@ -166,17 +157,20 @@ class ChildOnTerminal {
       };
       if (options.as_a_job) run_as_a_job(run);
       run();
-      _exit(0);
-    }
+      return 0;
+    };
+    terminal_ = std::make_unique<test::PtyChild>(
+        in_child, test::TerminalSize{options.rows, options.columns}, options.term);
     close(to_child[0]);
     close(to_test[1]);
     channel_ = std::make_unique<Channel>(to_test[0], to_child[1]);
     fds_[0] = to_test[0];
     fds_[1] = to_child[1];
-    drain_ = std::thread([this] {
+    const int master = terminal_->master();
+    drain_ = std::thread([this, master] {
       char buffer[4096];
       for (;;) {
-        const ssize_t n = read(master_, buffer, sizeof buffer);
+        const ssize_t n = read(master, buffer, sizeof buffer);
         if (n > 0) {
           const std::lock_guard<std::mutex> lock(mutex_);
           output_.append(buffer, static_cast<std::size_t>(n));
@@ -190,30 +184,25 @@ class ChildOnTerminal {
   }
 
   ~ChildOnTerminal() {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
+    if (terminal_) {
+      terminal_->signal(SIGKILL);
+      terminal_->wait();
     }
     if (drain_.joinable()) drain_.join();
-    if (master_ >= 0) close(master_);
     for (int fd : fds_) {
       if (fd >= 0) close(fd);
     }
   }
 
-  bool started() const { return child_ > 0 && channel_ != nullptr; }
+  bool started() const { return terminal_ && terminal_->started() && channel_ != nullptr; }
   const Channel& channel() const { return *channel_; }
-  void type(const std::string& keys) const {
-    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
-      std::perror("typing");
-    }
-  }
+  void type(const std::string& keys) const { terminal_->type(keys); }
   // The terminal window changes size; the child learns of it as from a real one.
   void resize(int rows, int columns) const {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
-    ioctl(master_, TIOCSWINSZ, &size);
+    ioctl(terminal_->master(), TIOCSWINSZ, &size);
   }
   // Waits until the terminal has received `text` (at most 10 s); false if it never did.
   bool wait_for_output(const std::string& text) {
@@ -239,15 +228,12 @@ class ChildOnTerminal {
         if (equals != std::string::npos) values[field.substr(0, equals)] = field.substr(equals + 1);
       }
     }
-    int status = 0;
-    waitpid(child_, &status, 0);
-    child_ = -1;
+    terminal_->wait();
     return values;
   }
 
  private:
-  pid_t child_ = -1;
-  int master_ = -1;
+  std::unique_ptr<test::PtyChild> terminal_;
   int fds_[2] = {-1, -1};
   std::unique_ptr<Channel> channel_;
   std::mutex mutex_;
