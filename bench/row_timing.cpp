@@ -46,6 +46,7 @@
 #include "console/console.h"
 #include "content/content.h"
 #include "game/game.h"
+#include "game/skill.h"
 #include "rounds/letter_round.h"
 #include "rounds/word_screens.h"
 #include "support/process_io.h"
@@ -170,13 +171,8 @@ class TimingHost final : public kc::Host {
   std::vector<std::uint64_t> draw_bytes_;
 };
 
-struct Skill {
-  const char* name;
-  float letter_pace;
-  float word_pace;
-};
-constexpr Skill kSkills[] = {
-    {"Beginning", 100, 500}, {"Intermediate", 50, 250}, {"Advanced", 10, 80}};
+using Skill = kc::SkillPaces;
+using kc::kSkills;
 
 enum class RoundType { kLetters, kWords };
 
@@ -200,15 +196,10 @@ struct Row {
   }
 };
 
-// The polls of the round's `index`-th row, by the rounds' own rules: the letter pace times
-// 0.8, three and then two times as many on the letter round's first two rows; the word pace
-// times 0.8, at least one.
+// The polls of the round's `index`-th row, by the rounds' own rules.
 int row_budget(RoundType type, const Skill& skill, std::size_t index) {
-  if (type == RoundType::kWords) {
-    return std::max(1, static_cast<int>(std::lround(skill.word_pace * 0.8f)));
-  }
-  const int warm_up = index < 2 ? 3 - static_cast<int>(index) : 1;
-  return static_cast<int>(std::lround(skill.letter_pace * static_cast<float>(warm_up) * 0.8f));
+  if (type == RoundType::kWords) return kc::word_row_polls(skill.word_pace);
+  return kc::letter_row_polls(skill.letter_pace, static_cast<int>(std::min<std::size_t>(index, 3)));
 }
 
 struct RoundFigures {
@@ -234,8 +225,7 @@ RoundFigures play_round(Console& console, TimingHost& timing, RoundType type, co
   st.level = 1;
   st.level_key_count = static_cast<float>(kc::content::key_threshold(1));
   st.player_name = "Bench";
-  st.letter_pace = skill.letter_pace;
-  st.word_pace = skill.word_pace;
+  st.set_skill(skill.skill);
 
   timing.sleep_until(timing.now_us() + kBetweenRoundsUs);
   timing.watch_column(type == RoundType::kLetters ? kLetterColumn : kWordColumn);

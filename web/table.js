@@ -1,7 +1,7 @@
 // SCORE.DTA in the browser. The bytes live in IndexedDB, shared by every tab of the page;
 // the game reads and writes a copy in its own memory file system. The table's Web Lock
 // guards every read-place-write across tabs: the game's own lock becomes this one (see
-// src/web/table_lock.cpp), and loading a table takes it too.
+// src/web/flock_to_page_lock.cpp), and loading a table takes it too.
 
 const DATABASE = 'keycascade';
 const STORE = 'files';

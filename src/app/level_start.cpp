@@ -3,7 +3,7 @@
 namespace kc {
 
 Screen show_level_start(Game& game) {
-  return game.state.word_pace == 80 ? Screen::kLetterIntro : Screen::kFingerPlacement;
+  return game.state.is_advanced() ? Screen::kLetterIntro : Screen::kFingerPlacement;
 }
 
 Screen show_word_part_start(Game& game) {

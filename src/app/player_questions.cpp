@@ -6,18 +6,12 @@
 
 #include "console/line_entry.h"
 #include "game/printable_name.h"
+#include "game/skill.h"
 
 namespace kc {
 namespace {
 constexpr std::string_view kStars =
     "******************************************************************";
-
-struct Skill {
-  char letter;
-  float letter_pace;
-  float word_pace;
-};
-constexpr Skill kSkills[] = {{'B', 100, 500}, {'I', 50, 250}, {'A', 10, 80}};
 
 }  // namespace
 
@@ -46,10 +40,9 @@ Screen show_skill_question(Game& game) {
     c.print_line("Are you a Beginning, Intermediate or Advanced touch typist (B/I/A)?");
     c.print_line(kStars);
     const std::string key = c.wait_key();
-    for (const Skill& skill : kSkills) {
-      if (key.size() == 1 && (key[0] == skill.letter || key[0] == skill.letter + ('a' - 'A'))) {
-        game.state.letter_pace = skill.letter_pace;
-        game.state.word_pace = skill.word_pace;
+    for (const SkillPaces& skill : kSkills) {
+      if (key.size() == 1 && (key[0] == skill.answer || key[0] == skill.answer + ('a' - 'A'))) {
+        game.state.set_skill(skill.skill);
         return Screen::kLevelStart;
       }
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "game/skill.h"
 
 namespace kc {
 
@@ -32,8 +33,8 @@ struct GameState {
   float level = 0;
   float level_key_count = 0;
   std::string player_name;
-  float letter_pace = 0;  // 100 Beginning, 50 Intermediate, 10 Advanced
-  float word_pace = 0;    // 500 Beginning, 250 Intermediate, 80 Advanced
+  float letter_pace = 0;  // the skill's two paces (game/skill.h)
+  float word_pace = 0;
   float score = 0;
   float level_maximum = 0;
   float base_score = 0;
@@ -43,8 +44,13 @@ struct GameState {
   float last_pick = 0;  // the index of the last random draw of a letter or a word
   RoundKind last_round = RoundKind::kLetters;
 
-  bool is_beginning() const { return letter_pace == 100; }
-  bool is_advanced() const { return letter_pace < 50; }
+  // What the skill question leaves: the skill's two paces.
+  void set_skill(Skill skill) {
+    letter_pace = paces_of(skill).letter_pace;
+    word_pace = paces_of(skill).word_pace;
+  }
+  bool is_beginning() const { return kc::is_beginning(letter_pace); }
+  bool is_advanced() const { return kc::is_advanced(letter_pace); }
 };
 
 // The top-ten table's file, in the current directory.

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "records/atomic_write.h"
-#include "records/file_lock.h"
 #include "records/score_file.h"
+#include "records/table_lock.h"
 
 namespace kc {
 

@@ -1,6 +1,5 @@
 #include "rounds/letter_round.h"
 
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "game/page_keys.h"
 #include "game/pager.h"
 #include "game/random_pick.h"
+#include "game/skill.h"
 #include "rounds/arrow_flash.h"
 #include "rounds/round_clock.h"
 #include "rounds/status_line.h"
@@ -23,9 +23,6 @@ constexpr int kCopies = 9;
 constexpr int kFallColumn = 36;  // the middle copy, and the gap between the bars
 constexpr int kBarsColumn = 29;
 constexpr int kPointsPerHit = 2;
-// The first character of a round falls slower on its first rows, so the player has time to
-// find the keys: the factor drops by one per row until it reaches 1 and stays there.
-constexpr int kWarmUpStart = 4;
 
 void print_char_at(Console& c, int row, int column, char ch) {
   c.print_line_at(row, column, {&ch, 1});
@@ -49,11 +46,6 @@ void draw_status(Game& game) {
       .text(st.player_name)
       .text(" and your maximimum is")
       .number(st.level_maximum);
-}
-
-// The polls a row of the fall waits: the skill's letter pace, slowed by the warm-up factor.
-int poll_budget(const GameState& st, int warm_up) {
-  return static_cast<int>(std::lround(st.letter_pace * static_cast<float>(warm_up) * 0.8f));
 }
 
 enum class Judgement { kHit, kToMenu, kToResults, kToIntro, kWrong };
@@ -114,7 +106,7 @@ Screen show_letter_round(Game& game) {
   clock.start(c);
   st.error_count = 0;
   st.error_list.clear();
-  int warm_up = kWarmUpStart;
+  int rows_before = 0;  // of the whole round, for the warm-up of its first rows
   st.score = 0;
 
   for (;;) {
@@ -127,7 +119,6 @@ Screen show_letter_round(Game& game) {
 
     std::optional<Judgement> judgement;
     for (int marker_row = kFirstFallRow; marker_row <= kMarkerRow; ++marker_row) {
-      if (warm_up > 1) --warm_up;
       // The clock is read before anything else of the step is drawn, so a round always ends
       // on a step boundary.
       if (RoundClock::is_over(clock.show_remaining(c))) return Screen::kLetterResults;
@@ -135,7 +126,9 @@ Screen show_letter_round(Game& game) {
       // Above the first falling row this blanks the middle of the nine copies: it is the
       // middle one that drops.
       print_char_at(c, marker_row - 1, kFallColumn, ' ');
-      judgement = fall_row(game, current, marker_row, poll_budget(st, warm_up));
+      const int budget = letter_row_polls(st.letter_pace, rows_before);
+      ++rows_before;
+      judgement = fall_row(game, current, marker_row, budget);
       if (judgement) break;
     }
     if (judgement == Judgement::kHit) continue;

@@ -44,7 +44,7 @@ constexpr std::array<std::string_view, 15> kInstructionRows = {
 // F2 goes back to the page before the word round, which depends on the skill: the word drill
 // page for the players who have one, the letter results screen for Advanced players.
 Screen page_before(const GameState& state) {
-  return state.letter_pace >= 50 ? Screen::kWordDrill : Screen::kLetterResults;
+  return state.is_advanced() ? Screen::kLetterResults : Screen::kWordDrill;
 }
 
 // Both pages wait for the same keys (keys typed earlier are taken: a player may already have

@@ -1,6 +1,4 @@
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -9,6 +7,7 @@
 #include "game/level_header.h"
 #include "game/page_keys.h"
 #include "game/random_pick.h"
+#include "game/skill.h"
 #include "rounds/arrow_flash.h"
 #include "rounds/round_clock.h"
 #include "rounds/status_line.h"
@@ -115,8 +114,7 @@ class WordRound {
   }
 
   Reaction poll_step() {
-    // A pace is always set by the skill question; at least one poll keeps time moving anyway.
-    int remaining = std::max(1, static_cast<int>(std::lround(s_.word_pace * 0.8f)));
+    int remaining = word_row_polls(s_.word_pace);
     while (remaining > 0) {
       const Console::PollRun run = c_.poll_run(remaining);
       remaining -= run.polls_used;

@@ -1,6 +1,6 @@
 #include "terminal/key_decoder.h"
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 #include "terminal/curses_api.h"
 #include "terminal/key_sequences.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 namespace kc {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/score_file.h"
-#include "terminal/cp437.h"
+#include "console/cp437.h"
+#include "records/score_text.h"
 
 // What the page asks of the game's own code, so that nothing is written twice: the PC
 // character set for the screen's text and typed characters, and the table's format for a file

@@ -14,6 +14,7 @@
 #include "fuzz/fuzz_input.h"
 #include "game/fatal_error.h"
 #include "records/score_file.h"
+#include "records/score_text.h"
 
 namespace {
 

@@ -7,37 +7,14 @@
 
 namespace kc::test {
 
-enum class Skill { kBeginning, kIntermediate, kAdvanced };
-
 inline const char* skill_name(Skill skill) {
-  switch (skill) {
-    case Skill::kBeginning:
-      return "Beginning";
-    case Skill::kIntermediate:
-      return "Intermediate";
-    case Skill::kAdvanced:
-      return "Advanced";
-  }
-  return "?";
+  return paces_of(skill).name;
 }
 
 // The state the skill question and the level menu leave behind.
 inline void set_player(GameState& state, Skill skill, int level) {
   state.level = static_cast<float>(level);
-  switch (skill) {
-    case Skill::kBeginning:
-      state.letter_pace = 100;
-      state.word_pace = 500;
-      break;
-    case Skill::kIntermediate:
-      state.letter_pace = 50;
-      state.word_pace = 250;
-      break;
-    case Skill::kAdvanced:
-      state.letter_pace = 10;
-      state.word_pace = 80;
-      break;
-  }
+  state.set_skill(skill);
 }
 
 inline std::string blanks(int n) {

@@ -11,12 +11,11 @@
 namespace kc::test {
 
 // A level as the level menu and the skill question leave it, for a player named Ace.
-inline void set_up_level(GameState& st, int level, float letter_pace) {
+inline void set_up_level(GameState& st, int level, Skill skill) {
   st.level = static_cast<float>(level);
   st.level_key_count = static_cast<float>(content::key_threshold(level));
   st.player_name = "Ace";
-  st.letter_pace = letter_pace;
-  st.word_pace = letter_pace == 100 ? 500.0f : letter_pace == 50 ? 250.0f : 80.0f;
+  st.set_skill(skill);
 }
 
 // Keys a move can strike besides plain characters.

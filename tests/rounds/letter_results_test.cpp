@@ -11,7 +11,7 @@ namespace {
 class LetterResults : public ::testing::Test {
  protected:
   LetterResults() {
-    set_up_level(s.game.state, 5, 100);
+    set_up_level(s.game.state, 5, Skill::kBeginning);
     s.game.state.score = 4;
     s.game.state.level_maximum = 10;
   }

@@ -23,7 +23,7 @@ std::string trimmed(std::string text) {
 class LetterRound : public ::testing::Test {
  protected:
   LetterRound() {
-    set_up_level(s.game.state, 1, 100);
+    set_up_level(s.game.state, 1, Skill::kBeginning);
     s.host.set_time_of_day(kTenOhSeven);
   }
   Scenario s;
@@ -58,7 +58,7 @@ TEST_F(LetterRound, DrawsItsScreenAndDropsTheMiddleCopy) {
 }
 
 TEST_F(LetterRound, HeaderOfATwoDigitLevel) {
-  set_up_level(s.game.state, 16, 100);
+  set_up_level(s.game.state, 16, Skill::kBeginning);
   s.host.press(kF1);
   s.step(Screen::kLetterRound);
   EXPECT_EQ(s.row(3).substr(59), "LEVEL  16   LETTERS");
@@ -81,7 +81,7 @@ TEST_F(LetterRound, ALongNameWrapsItsStatusLineWithoutScrollingTheRound) {
 TEST_F(LetterRound, NoNameIsLongEnoughToScrollTheRound) {
   for (std::size_t length : {58u, 61u, 70u, 79u}) {
     Scenario t;
-    set_up_level(t.game.state, 1, 100);
+    set_up_level(t.game.state, 1, Skill::kBeginning);
     t.host.set_time_of_day(kTenOhSeven);
     t.game.state.player_name = std::string(length, 'n');
     LetterPlayer player(t, {{"*"}, {"*"}, {"*"}, {std::string(1, kStrikeF1), 2}});
@@ -112,7 +112,7 @@ class LetterRoundSeed : public ::testing::TestWithParam<SeedCase> {};
 
 TEST_P(LetterRoundSeed, IsSeededWithSecondsTimesHours) {
   Scenario s;
-  set_up_level(s.game.state, 1, 10);
+  set_up_level(s.game.state, 1, Skill::kAdvanced);
   s.host.set_time_of_day(GetParam().time_of_day);
   LetterPlayer player(s, {});
   EXPECT_EQ(s.step(Screen::kLetterRound), Screen::kLetterResults);
@@ -308,7 +308,7 @@ TEST_F(LetterRound, ACharacterThatFallsThroughPlaysTheNoteAndCostsNothing) {
 // Plays `rounds` rounds one after the other at Advanced speed, touching no key.
 std::vector<char> characters_drawn(int level, int rounds) {
   Scenario s;
-  set_up_level(s.game.state, level, 10);
+  set_up_level(s.game.state, level, Skill::kAdvanced);
   s.host.set_time_of_day(9 * 3600 + 13);
   LetterPlayer player(s, {});
   for (int i = 0; i < rounds; ++i) s.step(Screen::kLetterRound);

@@ -16,13 +16,12 @@ std::string trimmed(std::string text) {
 }
 
 struct PaceCase {
-  const char* name;
-  float letter_pace;
+  Skill skill;
   std::int64_t row_polls;  // a normal row; the first character's rows 2 and 3 take 3 and 2 times
 };
 // A case prints as its name, in the test list and in failure messages alike.
 void PrintTo(const PaceCase& c, std::ostream* os) {
-  *os << c.name;
+  *os << paces_of(c.skill).name;
 }
 
 class LetterRoundRows : public ::testing::TestWithParam<PaceCase> {};
@@ -33,7 +32,7 @@ class LetterRoundRows : public ::testing::TestWithParam<PaceCase> {};
 TEST_P(LetterRoundRows, LastTheirBudgetExactly) {
   const std::int64_t row = GetParam().row_polls * kPoll;
   Scenario s;
-  set_up_level(s.game.state, 1, GetParam().letter_pace);
+  set_up_level(s.game.state, 1, GetParam().skill);
   s.host.set_time_of_day(10 * 3600 + 7);
   LetterPlayer player(s, {{"zz", 6}, {"z*", 8}, {}, {std::string(1, kStrikeF1), 2}});
   EXPECT_EQ(s.step(Screen::kLetterRound), Screen::kLetterResults);
@@ -59,14 +58,16 @@ TEST_P(LetterRoundRows, LastTheirBudgetExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skills, LetterRoundRows,
-                         ::testing::Values(PaceCase{"Beginning", 100, 80},
-                                           PaceCase{"Intermediate", 50, 40},
-                                           PaceCase{"Advanced", 10, 8}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         ::testing::Values(PaceCase{Skill::kBeginning, 80},
+                                           PaceCase{Skill::kIntermediate, 40},
+                                           PaceCase{Skill::kAdvanced, 8}),
+                         [](const auto& param_info) {
+                           return std::string(paces_of(param_info.param.skill).name);
+                         });
 
 TEST(LetterRoundClock, CountsAcrossTheTurnOfAMinute) {
   Scenario s;
-  set_up_level(s.game.state, 1, 10);
+  set_up_level(s.game.state, 1, Skill::kAdvanced);
   s.host.set_time_of_day(10 * 3600 + 50);  // starts at 10:00:50
   LetterPlayer player(s, {});
   EXPECT_EQ(s.step(Screen::kLetterRound), Screen::kLetterResults);
@@ -96,7 +97,7 @@ TEST(LetterRoundClock, CountsAcrossTheTurnOfAMinute) {
 
 TEST(LetterRoundClock, EndsAtTheFirstStepThatFindsThirtySeconds) {
   Scenario s;
-  set_up_level(s.game.state, 1, 100);
+  set_up_level(s.game.state, 1, Skill::kBeginning);
   s.host.set_time_of_day(10 * 3600 + 7);
   LetterPlayer player(s, {});
   EXPECT_EQ(s.step(Screen::kLetterRound), Screen::kLetterResults);

@@ -9,7 +9,7 @@ namespace {
 
 TEST(NoErrorPage, PrintsBelowTheLetterResults) {
   Scenario s;
-  set_up_level(s.game.state, 3, 50);
+  set_up_level(s.game.state, 3, Skill::kIntermediate);
   s.game.state.score = 6;
   s.game.state.level_maximum = 6;
   s.console.show_cursor();
@@ -44,7 +44,7 @@ class NoErrorPageKeys : public ::testing::TestWithParam<PageKeyCase> {};
 TEST_P(NoErrorPageKeys, LeadOnByOrigin) {
   const PageKeyCase& t = GetParam();
   Scenario s;
-  set_up_level(s.game.state, 2, 100);
+  set_up_level(s.game.state, 2, Skill::kBeginning);
   s.game.state.score = 30;
   s.game.state.base_score = 20;
   s.game.state.last_round = t.origin;

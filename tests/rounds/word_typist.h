@@ -93,23 +93,11 @@ inline std::vector<PcKey> typed_right(const std::string& word) {
 
 namespace kc::test {
 
-enum class Skill { kBeginning, kIntermediate, kAdvanced };
-
 // A game state as the word half of a level finds it: the level, the skill's paces, the name.
 inline void set_up_player(GameState& state, int level, Skill skill, std::string name = "Ann") {
   state.level = static_cast<float>(level);
   state.player_name = std::move(name);
-  switch (skill) {
-    case Skill::kBeginning:
-      state.letter_pace = 100, state.word_pace = 500;
-      break;
-    case Skill::kIntermediate:
-      state.letter_pace = 50, state.word_pace = 250;
-      break;
-    case Skill::kAdvanced:
-      state.letter_pace = 10, state.word_pace = 80;
-      break;
-  }
+  state.set_skill(skill);
 }
 
 }  // namespace kc::test

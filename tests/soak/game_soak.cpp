@@ -17,7 +17,7 @@
 
 #include "app/flow.h"
 #include "app/title_prompt.h"
-#include "records/score_file.h"
+#include "records/score_text.h"
 #include "soak/invariants.h"
 #include "soak/key_stream.h"
 #include "soak/soak_host.h"

@@ -6,6 +6,7 @@
 
 #include "content/content.h"
 #include "game/fatal_error.h"
+#include "game/skill.h"
 #include "records/score_file.h"
 
 namespace kc::soak {
@@ -15,9 +16,11 @@ bool whole_in(float value, float low, float high) {
   return std::isfinite(value) && value == std::floor(value) && value >= low && value <= high;
 }
 
-bool one_of(float value, std::initializer_list<float> allowed) {
-  for (float a : allowed) {
-    if (value == a) return true;
+// Both paces unset, or both the paces of one skill.
+bool paces_of_a_skill(const GameState& s) {
+  if (s.letter_pace == 0 && s.word_pace == 0) return true;
+  for (const SkillPaces& skill : kSkills) {
+    if (s.letter_pace == skill.letter_pace && s.word_pace == skill.word_pace) return true;
   }
   return false;
 }
@@ -60,7 +63,7 @@ std::string broken_state(const GameState& s, bool in_a_level) {
   if (s.error_list.entries().size() > ErrorList::kCapacity) {
     return "the error list holds " + std::to_string(s.error_list.entries().size());
   }
-  if (!one_of(s.letter_pace, {0, 100, 50, 10}) || !one_of(s.word_pace, {0, 500, 250, 80})) {
+  if (!paces_of_a_skill(s)) {
     return "paces " + std::to_string(s.letter_pace) + " and " + std::to_string(s.word_pace);
   }
   if (!whole_in(s.last_pick, 0, 70)) return "last pick " + std::to_string(s.last_pick);

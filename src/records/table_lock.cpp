@@ -1,4 +1,4 @@
-#include "records/file_lock.h"
+#include "records/table_lock.h"
 
 #include <sys/file.h>
 
