@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_directory.h"
+
 namespace {
 
 std::int64_t steady_us() {
@@ -150,9 +152,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  char pattern[] = "/tmp/kc-first-frame-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return 1;
-  const std::filesystem::path dir = pattern;
+  const kc::test::TempDirectory folder("kc-first-frame");
+  const std::filesystem::path& dir = folder.path();
   {
     std::ofstream score(dir / "SCORE.DTA", std::ios::binary);
     for (int i = 0; i < 10; ++i) score << "\"\",0,0,0\r\n";
@@ -165,7 +166,6 @@ int main(int argc, char** argv) {
     first_bytes.push_back(s.first_byte_ms);
     first_frames.push_back(s.first_frame_ms);
   }
-  std::filesystem::remove_all(dir);
   std::printf("%s, TERM=%s, %ld cores\n", program.c_str(), term.c_str(),
               sysconf(_SC_NPROCESSORS_ONLN));
   report("first byte", first_bytes);

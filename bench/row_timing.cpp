@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,9 +49,8 @@
 #include "game/game.h"
 #include "game/skill.h"
 #include "rounds/letter_round.h"
-#include "rounds/word_screens.h"
+#include "rounds/word_round.h"
 #include "support/process_io.h"
-#include "terminal/terminal_bell.h"
 #include "terminal/terminal_host.h"
 
 namespace {
@@ -421,12 +421,15 @@ std::vector<Plan> make_plan(const Options& options) {
 // parent types after a while) and measures the wait.
 int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* report,
               int ready_fd) {
-  std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(kc::ring_terminal_bell);
-  // The device opens in the background; the rounds are timed once it has.
-  auto* opening = dynamic_cast<kc::BackgroundOpenSink*>(sink.get());
-  kc::AudioSink* playing = opening != nullptr ? &opening->wait_for_open() : sink.get();
-  const bool bell = dynamic_cast<kc::BellSink*>(playing) != nullptr;
-  kc::TerminalHost host(std::move(sink));
+  bool bell = false;
+  kc::TerminalHost host([&bell](std::function<void()> ring_bell) {
+    std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(std::move(ring_bell));
+    // The device opens in the background; the rounds are timed once it has.
+    auto* opening = dynamic_cast<kc::BackgroundOpenSink*>(sink.get());
+    kc::AudioSink* playing = opening != nullptr ? &opening->wait_for_open() : sink.get();
+    bell = dynamic_cast<kc::BellSink*>(playing) != nullptr;
+    return sink;
+  });
   TimingHost timing(host);
   Console console(timing);
   // As after the title sequence: every later note plays in the background, so the note of an

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for a while: fuzz.sh [seconds per target, default 60] [target...]
-# Targets: key_decoder score_text number_reading screen_print line_entry (default: all).
+# Targets: those tests/fuzz/CMakeLists.txt declares (default: all of them).
 # New inputs collect in build/fuzz/corpus/<target>, seeded from tests/fuzz/corpus/<target>;
 # an input that breaks a target is saved as build/fuzz/findings/<target>-crash-... and the
 # script fails. Add such an input to tests/fuzz/corpus/<target> once it is mended, so the
@@ -11,9 +11,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then
-  targets=(key_decoder score_text number_reading screen_print line_entry)
-fi
 build=${KC_FUZZ_BUILD:-$root/build/fuzz}
 
 KC_WITH_FUZZ=1 "$root/scripts/install-deps.sh"
@@ -21,6 +18,9 @@ KC_WITH_FUZZ=1 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
   -DKC_SANITIZE=ON -DKC_FUZZ=ON -DKC_BUILD_BENCH=OFF >/dev/null
+if [ ${#targets[@]} -eq 0 ]; then
+  mapfile -t targets <"$build/tests/fuzz/targets.txt"
+fi
 cmake --build "$build" -j"${KC_JOBS:-$(nproc)}" --target "${targets[@]/#/kc_fuzz_}"
 
 mkdir -p "$build/findings"

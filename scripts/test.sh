@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test, then builds again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite once more.
+# Builds everything with warnings as errors and runs every test, then the portable build's
+# unit, terminal and end-to-end tests, then builds again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the whole suite once more.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -15,6 +16,11 @@ echo "== the game alone, with no terminal and no SDL2"
 "$root/scripts/build.sh" "$root/build/game-only" -DKC_WERROR=ON -DKC_TERMINAL=OFF -DKC_WITH_SDL=OFF \
   -DKC_BUILD_BENCH=OFF
 ctest --test-dir "$root/build/game-only" --output-on-failure -j"$jobs" -L unit
+
+# The POSIX path macOS and the BSDs take (poll, pipe, <curses.h>), forced here on Linux.
+echo "== the portable build: POSIX calls only"
+"$root/scripts/build.sh" "$root/build/portable" -DKC_WERROR=ON -DKC_PORTABLE=ON -DKC_BUILD_BENCH=OFF
+ctest --test-dir "$root/build/portable" --output-on-failure -j"$jobs" -L 'unit|terminal|e2e'
 
 echo "== build with sanitizers"
 "$root/scripts/build.sh" "$root/build/sanitize" -DKC_WERROR=ON -DKC_SANITIZE=ON -DKC_BUILD_BENCH=OFF

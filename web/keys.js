@@ -3,13 +3,15 @@
 
 const CHARACTER_KEYS = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
 
+// The PC's scan codes. The game names them in src/console/pc_key.h (namespace scan); the two
+// lists must stay alike.
 const SCAN_KEYS = {
   F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
   Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79,
   ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
 };
 
-const SHIFT_TAB_SCAN = 15;
+const SHIFT_TAB_SCAN = 15;  // scan::kShiftTab
 
 // [code, scan] for the event, or null for a key the game has no code for (it is then left to
 // the browser). `fromUnicode` gives the PC byte of a character of the upper half, or 0.

@@ -359,18 +359,8 @@ function setUpTableTools(page) {
     const file = upload.files[0];
     upload.value = '';
     if (!file) return;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const module = page.module;
-    const at = module._malloc(bytes.length || 1);
-    module.HEAPU8.set(bytes, at);
-    const complete = module._kc_score_table_complete(at, bytes.length) === 1;
-    module._free(at);
-    if (!complete) {
-      tableMessage.textContent = `${file.name} does not hold a whole top-ten table.`;
-    } else {
-      await page.table.upload(bytes);
-      tableMessage.textContent = `Loaded ${file.name} as the top-ten table.`;
-    }
+    tableMessage.textContent = await page.table.load(file, page.module);
+    keyCatcher.focus();
   });
   const fullScreen = byId('full-screen');
   fullScreen.hidden = !document.fullscreenEnabled;

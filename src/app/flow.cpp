@@ -9,12 +9,14 @@
 #include "app/title_prompt.h"
 #include "app/title_sequence.h"
 #include "lessons/lessons.h"
-#include "records/questions.h"
+#include "records/play_again_questions.h"
 #include "records/top_ten.h"
 #include "rounds/letter_results.h"
 #include "rounds/letter_round.h"
 #include "rounds/no_error_page.h"
-#include "rounds/word_screens.h"
+#include "rounds/word_intro.h"
+#include "rounds/word_results.h"
+#include "rounds/word_round.h"
 
 namespace kc {
 
@@ -48,7 +50,7 @@ Screen show_screen(Game& game, Screen screen) {
     case Screen::kWordRound:        return show_word_round(game);
     case Screen::kWordResults:      return show_word_results(game);
     case Screen::kQuit:             return Screen::kQuit;
-    // clang-format on
+      // clang-format on
   }
   // Every screen has its case above (the compiler warns when one is missing), so this is
   // reached only by a value outside the enumeration.
@@ -60,6 +62,16 @@ void run(Game& game, Screen first, const std::function<void(Screen)>& observer) 
     if (observer) observer(screen);
     screen = show_screen(game, screen);
   }
+}
+
+void start_up(Console& console) {
+  console.set_width(80);
+  console.clear();
+}
+
+void play_game(Game& game, const std::function<void(Screen)>& observer) {
+  start_up(game.console);
+  run(game, Screen::kTitle, observer);
 }
 
 }  // namespace kc

@@ -13,4 +13,12 @@ Screen show_screen(Game& game, Screen screen);
 // every screen before it is shown (tests follow the path of a game with it).
 void run(Game& game, Screen first, const std::function<void(Screen)>& observer = {});
 
+// The first step of the start-up, before the title: the 80-column screen, cleared. The title
+// (and the rest of the start-up after it) follows as the first screen.
+void start_up(Console& console);
+
+// The whole game, as every host plays it once the table has been checked: the start-up, then
+// the screens from the title until the player quits.
+void play_game(Game& game, const std::function<void(Screen)>& observer = {});
+
 }  // namespace kc

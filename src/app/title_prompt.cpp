@@ -6,11 +6,6 @@
 
 namespace kc {
 
-void start_up(Console& console) {
-  console.set_width(80);
-  console.clear();
-}
-
 void program_function_keys(Console& console) {
   // F1, F2 and F3 send codes of their own, which the pages of a level test for.
   set_usual_page_keys(console);

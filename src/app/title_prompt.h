@@ -4,10 +4,6 @@
 
 namespace kc {
 
-// The first step of the start-up, before the title: the 80-column screen, cleared. The title
-// (and the rest of the start-up after it) follows as the first screen.
-void start_up(Console& console);
-
 // F1, F2 and F3 send the single characters 130, 131 and 132. Done after the title, as the
 // last step before the title prompt.
 void program_function_keys(Console& console);

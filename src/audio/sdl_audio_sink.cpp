@@ -1,4 +1,3 @@
-#ifdef KC_HAVE_SDL2
 #include "audio/sdl_audio_sink.h"
 
 #include <SDL.h>
@@ -117,4 +116,3 @@ void SdlAudioSink::fill(std::int16_t* samples, std::size_t frames) {
 }
 
 }  // namespace kc
-#endif

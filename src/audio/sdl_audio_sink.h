@@ -1,5 +1,4 @@
 #pragma once
-#ifdef KC_HAVE_SDL2
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -71,4 +70,3 @@ class SdlAudioSink : public AudioSink {
 };
 
 }  // namespace kc
-#endif

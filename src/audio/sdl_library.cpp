@@ -1,4 +1,3 @@
-#ifdef KC_HAVE_SDL2
 #include "audio/sdl_library.h"
 
 #include <dlfcn.h>
@@ -12,10 +11,45 @@ bool find(void* library, const char* name, Function& function) {
   return function != nullptr;
 }
 
+// The names SDL2's library goes by, in the order tried: the name its packages install, then
+// where the loader does not look by itself, then the development link. Only absolute paths
+// besides bare names: a relative one would be looked for in the folder the game plays in.
+constexpr const char* kNames[] = {
+#if defined(__APPLE__)
+    // Homebrew on Intel Macs (/usr/local/lib, searched by the loader), then on Apple silicon
+    // and MacPorts, then the framework from SDL's own disk image.
+    "libSDL2-2.0.0.dylib",
+    "/opt/homebrew/lib/libSDL2-2.0.0.dylib",
+    "/opt/local/lib/libSDL2-2.0.0.dylib",
+    "/Library/Frameworks/SDL2.framework/SDL2",
+    "libSDL2.dylib",
+#else
+    // Linux, FreeBSD and NetBSD's pkgsrc (in /usr/pkg/lib, where the loader does not look);
+    // OpenBSD installs only libSDL2.so.X.Y, which its loader finds under the bare name.
+    "libSDL2-2.0.so.0",
+    "/usr/pkg/lib/libSDL2-2.0.so.0",
+    "libSDL2.so",
+#endif
+};
+
+}  // namespace
+
+std::span<const char* const> sdl_library_names() {
+  return kNames;
+}
+
+void* open_first(std::span<const char* const> names, void* (*open)(const char* name)) {
+  for (const char* name : names) {
+    if (void* library = open(name)) return library;
+  }
+  return nullptr;
+}
+
+namespace {
+
 const SdlLibrary* load() {
-  // The name the library has on every Linux distribution, then the development link.
-  void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) library = dlopen("libSDL2.so", RTLD_NOW | RTLD_LOCAL);
+  void* library = open_first(sdl_library_names(),
+                             [](const char* name) { return dlopen(name, RTLD_NOW | RTLD_LOCAL); });
   if (library == nullptr) return nullptr;
   static SdlLibrary sdl;
   // Kept loaded for the life of the process: SDL's threads run its code until the end.
@@ -37,4 +71,3 @@ const SdlLibrary* sdl_library() {
 }
 
 }  // namespace kc
-#endif

@@ -1,6 +1,7 @@
 #pragma once
-#ifdef KC_HAVE_SDL2
 #include <SDL.h>
+
+#include <span>
 
 namespace kc {
 
@@ -21,5 +22,9 @@ struct SdlLibrary {
 // SDL2, loaded at the first call (from any thread); nullptr when it is not installed.
 const SdlLibrary* sdl_library();
 
+// The file names the library is looked for under on this system, in order.
+std::span<const char* const> sdl_library_names();
+// The first of `names` that `open` opens (dlopen, in the program), or nullptr.
+void* open_first(std::span<const char* const> names, void* (*open)(const char* name));
+
 }  // namespace kc
-#endif

@@ -89,6 +89,9 @@ class Console {
  private:
   void present();
   void take_keys();
+  // Waits while the game cannot take keys: what waits already, and what arrives meanwhile,
+  // stays only as far as a PC's type-ahead holds it (see Keyboard).
+  void sleep_busy(std::int64_t deadline_us);
   void queue_tone(const Tone& tone);
 
   Host& host_;

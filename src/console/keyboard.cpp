@@ -25,6 +25,13 @@ std::string Keyboard::poll() {
   return byte;
 }
 
+std::size_t Keyboard::keep_type_ahead_only() {
+  if (buffer_.size() <= kTypeAhead) return 0;
+  const std::size_t dropped = buffer_.size() - kTypeAhead;
+  buffer_.resize(kTypeAhead);
+  return dropped;
+}
+
 void Keyboard::program(int n, std::string text) {
   if (n < 1 || n > kFunctionKeys) return;
   if (text.size() > kMaxProgramLength) text.resize(kMaxProgramLength);

@@ -11,10 +11,18 @@ namespace kc {
 // The type-ahead buffer and the programmable function keys. Keys wait here until the game
 // polls; a programmed function key is expanded when it is read, so reprogramming a key
 // changes what a press already waiting delivers, as on the PC.
+//
+// While a screen reads keys, every key the host hands over is kept, however many come in one
+// burst (a pasted drill line, a test driver sending a word at once): the game takes them one
+// by one as fast as they came. While the game cannot take keys (it waits for room in the
+// sound queue, say), only a PC's type-ahead stays waiting and the rest are dropped as they
+// arrive, so that a flood is over for the game once it is over at the keyboard.
 class Keyboard {
  public:
-  // Far more than anyone types ahead; the bound only keeps a stuck key from growing memory.
+  // The bound of one burst; it only keeps a stuck key from growing memory.
   static constexpr std::size_t kCapacity = 4096;
+  // What a PC's keyboard buffer keeps ahead of a program that is busy.
+  static constexpr std::size_t kTypeAhead = 15;
   static constexpr std::size_t kMaxProgramLength = 15;
   static constexpr int kFunctionKeys = 10;
 
@@ -24,6 +32,10 @@ class Keyboard {
   // One poll: empty when no key waits; one byte; a function key's text one byte per poll;
   // else NUL and the scan code.
   std::string poll();
+  // The game cannot take keys for a while: the oldest kTypeAhead keys stay, the later ones
+  // go, without a sound. Keys pushed while it lasts are to be trimmed the same way once the
+  // host hands them over. Returns how many went.
+  std::size_t keep_type_ahead_only();
   // Function key n (1 to 10) then delivers `text` (cut to 15 characters); an empty text
   // gives the key back its plain scan code.
   void program(int n, std::string text);

@@ -1,6 +1,8 @@
 #include "console/screen_model.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace kc {
 namespace {
@@ -12,10 +14,19 @@ constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kCursorRight = 28;
 constexpr std::uint8_t kCursorLeft = 29;
 constexpr int kTabWidth = 8;
+
+void check_cell(const char* function, int row, int column, int width) {
+  if (row < 1 || row > ScreenModel::kRows || column < 1 || column > width) {
+    throw std::out_of_range(std::string(function) + ": row " + std::to_string(row) + ", column " +
+                            std::to_string(column) + " is outside the " +
+                            std::to_string(ScreenModel::kRows) + " x " + std::to_string(width) +
+                            " screen");
+  }
+}
 }  // namespace
 
 std::uint8_t ScreenModel::at(int row, int column) const {
-  if (row < 1 || row > kRows || column < 1 || column > width_) return kBlank;
+  check_cell("ScreenModel::at", row, column, width_);
   return cells_[row - 1][column - 1];
 }
 
@@ -57,13 +68,36 @@ void ScreenModel::set_cursor_shape(int first_line, int last_line) {
 }
 
 int ScreenModel::print(std::string_view text) {
-  // "Does not fit": a text that would run past the row starts afresh on the next one, unless
-  // it already starts at the left edge (then it simply wraps).
-  const int room = width_ - cursor_.column + 1;
-  if (cursor_.column != 1 && static_cast<int>(text.size()) > room) line_end();
+  if (starts_on_next_row(text)) line_end();
   int bells = 0;
   for (char c : text) bells += put(static_cast<std::uint8_t>(c));
   return bells;
+}
+
+bool ScreenModel::starts_on_next_row(std::string_view text) const {
+  // "Does not fit": a text that would run past the row starts afresh on the next one, unless
+  // it already starts at the left edge (then it simply wraps).
+  const int room = width_ - cursor_.column + 1;
+  return cursor_.column != 1 && static_cast<int>(text.size()) > room;
+}
+
+bool ScreenModel::would_scroll(std::uint8_t byte) const {
+  if (cursor_.row < kLastScrollingRow) return false;
+  switch (effect_of(byte)) {
+    case Effect::kLineEnd:
+      return true;
+    case Effect::kTab:
+      // The blanks reach the last column, and the cursor moves on past it, from here on.
+      return cursor_.column > width_ - kTabWidth;
+    case Effect::kGlyph:
+      return cursor_.column == width_;
+    case Effect::kBell:
+    case Effect::kClear:
+    case Effect::kCursorRight:  // cursor motion never scrolls
+    case Effect::kCursorLeft:
+      return false;
+  }
+  return false;
 }
 
 void ScreenModel::line_end() {
@@ -85,39 +119,59 @@ void ScreenModel::tab_to(int column) {
 }
 
 void ScreenModel::poke(int row, int column, std::uint8_t byte) {
-  if (row < 1 || row > kRows || column < 1 || column > width_) return;
+  check_cell("ScreenModel::poke", row, column, width_);
   cells_[row - 1][column - 1] = byte;
   touch();
 }
 
-int ScreenModel::put(std::uint8_t byte) {
+ScreenModel::Effect ScreenModel::effect_of(std::uint8_t byte) {
   switch (byte) {
     case kBell:
-      return 1;
+      return Effect::kBell;
     case kTab:
+      return Effect::kTab;
+    case kLineFeed:
+    case kCarriageReturn:
+      return Effect::kLineEnd;
+    case kFormFeed:
+      return Effect::kClear;
+    case kCursorRight:
+      return Effect::kCursorRight;
+    case kCursorLeft:
+      return Effect::kCursorLeft;
+    default:
+      return Effect::kGlyph;
+  }
+}
+
+int ScreenModel::put(std::uint8_t byte) {
+  switch (effect_of(byte)) {
+    case Effect::kBell:
+      return 1;
+    case Effect::kTab:
       // At least one blank, then on to the next of the columns 9, 17, 25... or the start of
       // the next row.
       do {
         put_glyph(kBlank);
       } while ((cursor_.column - 1) % kTabWidth != 0);
       return 0;
-    case kLineFeed:
-    case kCarriageReturn:
+    case Effect::kLineEnd:
       line_end();
       return 0;
-    case kFormFeed:
+    case Effect::kClear:
       clear();
       return 0;
-    case kCursorRight:
+    case Effect::kCursorRight:
       cursor_right();
       return 0;
-    case kCursorLeft:
+    case Effect::kCursorLeft:
       cursor_left();
       return 0;
-    default:
+    case Effect::kGlyph:
       put_glyph(byte);
       return 0;
   }
+  return 0;
 }
 
 void ScreenModel::put_glyph(std::uint8_t byte) {

@@ -29,6 +29,10 @@ class ScreenModel {
 
   int width() const { return width_; }
   const Cursor& cursor() const { return cursor_; }
+  // The cell at a row and a column of the screen as wide as it is now. A cell outside it is
+  // a fault of the caller, not a place on the screen: at() and poke() throw
+  // std::out_of_range for it, as the content tables do for an index outside them, rather
+  // than read a blank or write nowhere and hide the fault.
   std::uint8_t at(int row, int column) const;
   // The bytes of one row, all width() cells.
   std::string row_bytes(int row) const;
@@ -53,6 +57,13 @@ class ScreenModel {
   // row unless the cursor is in column 1. Returns how many bell codes (7) it met, for the
   // console to sound.
   int print(std::string_view text);
+  // Whether print(text) would end the line before the text's first byte: it does not fit in
+  // the rest of the row.
+  bool starts_on_next_row(std::string_view text) const;
+  // Whether printing this one byte at the cursor would scroll rows 1 to 24: a line end, or a
+  // glyph or a tab that runs past the last column, on row 24 or 25. A text printed a byte at
+  // a time, each byte asked first, can stop short of scrolling.
+  bool would_scroll(std::uint8_t byte) const;
   // Carriage return and line feed in one, with the scrolling rule.
   void line_end();
   // Blanks up to column n; on the next row when the cursor is already past it.
@@ -61,6 +72,9 @@ class ScreenModel {
   void poke(int row, int column, std::uint8_t byte);
 
  private:
+  // What printing a byte does: the control codes, and every other byte a glyph.
+  enum class Effect { kBell, kTab, kLineEnd, kClear, kCursorRight, kCursorLeft, kGlyph };
+  static Effect effect_of(std::uint8_t byte);
   int put(std::uint8_t byte);
   void put_glyph(std::uint8_t byte);
   void advance();

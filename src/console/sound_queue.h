@@ -24,14 +24,12 @@ class SoundQueue {
   // Forgets the entries that have finished by `now_us`.
   void retire(std::int64_t now_us);
   bool full() const { return entries_.size() >= kCapacity; }
-  std::size_t size() const { return entries_.size(); }
   // When the oldest entry finishes and frees a place (now when empty).
   std::int64_t next_free_us(std::int64_t now_us) const;
   // When everything queued has played.
   std::int64_t drained_us(std::int64_t now_us) const;
   // Appends a tone; returns the moment it starts playing.
   std::int64_t enqueue(const Tone& tone, std::int64_t now_us);
-  void clear() { entries_.clear(); }
 
  private:
   std::deque<Entry> entries_;

@@ -1,13 +1,16 @@
 #include "records/atomic_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <optional>
-#include <system_error>
+#include <utility>
 
 #include "records/unique_fd.h"
 
@@ -17,27 +20,82 @@ namespace {
 constexpr int kNameAttempts = 100;
 // Owner, group and others; the set-user-ID, set-group-ID and sticky bits are not kept.
 constexpr mode_t kPermissionBits = 0777;
+// Links followed at most on the way to the table, as many as the system itself follows.
+constexpr int kMaxLinks = 40;
+// The in-place rewrite holds the old bytes to put them back. A table is a few hundred bytes;
+// a file far beyond anything the game writes is refused rather than held in memory.
+constexpr std::size_t kMaxInPlaceBytes = 1024 * 1024;
 
 WriteOutcome failed(int error) {
-  return WriteOutcome{false, std::strerror(error)};
+  return WriteOutcome{false, FileHolds::kOldBytes, std::strerror(error)};
 }
 
 WriteOutcome written() {
-  return WriteOutcome{true, {}};
+  return WriteOutcome{true, FileHolds::kNewBytes, {}};
 }
 
-std::filesystem::path directory_of(const std::filesystem::path& file) {
-  const std::filesystem::path directory = file.parent_path();
-  return directory.empty() ? std::filesystem::path(".") : directory;
+// --- Working relative to a folder.
+
+// A folder, open, and a name in it. Every step of a rewrite works relative to the folder,
+// so that the length of the folder's path never matters.
+struct Place {
+  UniqueFd folder;
+  std::string name;
+};
+
+// "a/b/c" is "c" in "a/b"; a name alone is in ".", a name right under the root in "/".
+std::pair<std::string, std::string> split(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-std::string temporary_stem(const std::filesystem::path& file) {
-  return file.filename().string() + ".tmp.";
+UniqueFd open_folder(int base, const std::string& path) {
+  int fd = -1;
+  do {
+    fd = ::openat(base, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+#ifdef O_PATH
+  // A folder that may be searched but not listed still takes a new file.
+  if (fd < 0 && errno == EACCES)
+    fd = ::openat(base, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
+  return UniqueFd(fd);
 }
 
-std::filesystem::path temporary_name(const std::filesystem::path& file, int attempt) {
-  return directory_of(file) /
-         (temporary_stem(file) + std::to_string(::getpid()) + "." + std::to_string(attempt));
+// The folder of the file that `path` leads to, through any links, and its name there (a link
+// shared by several folders stays a link: the file it leads to is replaced).
+// Empty, with errno set, when a folder on the way cannot be opened.
+std::optional<Place> place_of(const std::string& path) {
+  std::string next = path;
+  UniqueFd folder;
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    auto [folder_path, name] = split(next);
+    // A link's target is relative to the folder the link is in (an absolute one ignores it).
+    UniqueFd opened = open_folder(folder.valid() ? folder.get() : AT_FDCWD, folder_path);
+    if (!opened.valid()) return std::nullopt;
+    folder = std::move(opened);
+    std::string target(PATH_MAX + 1, '\0');
+    const ssize_t n = ::readlinkat(folder.get(), name.c_str(), target.data(), target.size());
+    if (n < 0 && errno == EINVAL) return Place{std::move(folder), name};  // not a link
+    if (n < 0) return std::nullopt;
+    if (static_cast<std::size_t>(n) >= target.size()) {
+      errno = ENAMETOOLONG;
+      return std::nullopt;
+    }
+    target.resize(static_cast<std::size_t>(n));
+    next = target;
+  }
+  errno = ELOOP;
+  return std::nullopt;
+}
+
+std::string temporary_stem(const std::string& name) {
+  return name + ".tmp.";
+}
+
+std::string temporary_name(const std::string& name, int attempt) {
+  return temporary_stem(name) + std::to_string(::getpid()) + "." + std::to_string(attempt);
 }
 
 bool is_temporary_name(const std::string& name, const std::string& stem) {
@@ -48,17 +106,19 @@ bool is_temporary_name(const std::string& name, const std::string& stem) {
   return true;
 }
 
-// Removes the entries of the folder whose names are the stem and numbers, or `exact`.
-void remove_leftovers_in(const std::filesystem::path& folder, const std::string& stem,
-                         const std::string& exact) {
-  std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error);
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if ((!stem.empty() && is_temporary_name(name, stem)) || (!exact.empty() && name == exact)) {
-      ::unlink(entry->path().c_str());
-    }
+// Removes the entries of the folder whose names are the stem and numbers.
+void remove_leftovers_in(int folder, const std::string& stem) {
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* entries = ::fdopendir(listed);
+  if (entries == nullptr) {
+    ::close(listed);
+    return;
   }
+  while (const dirent* entry = ::readdir(entries)) {
+    if (is_temporary_name(entry->d_name, stem)) ::unlinkat(folder, entry->d_name, 0);
+  }
+  ::closedir(entries);
 }
 
 // The folder will not take a new file from us; the file itself may still be written.
@@ -66,10 +126,12 @@ bool folder_refuses(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
-bool write_all_at(int fd, std::string_view bytes) {
+// --- Writing.
+
+bool write_all_at(int fd, std::string_view bytes, const FileCalls& calls) {
   off_t offset = 0;
   while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    const ssize_t n = calls.write_at(fd, bytes.data(), bytes.size(), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -81,19 +143,27 @@ bool write_all_at(int fd, std::string_view bytes) {
   return true;
 }
 
-int fsync_retrying(int fd) {
+int sync_retrying(int fd, const FileCalls& calls) {
   int result = 0;
   do {
-    result = ::fsync(fd);
+    result = calls.sync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+int truncate_retrying(int fd, std::size_t length, const FileCalls& calls) {
+  int result = 0;
+  do {
+    result = calls.truncate(fd, static_cast<off_t>(length));
   } while (result != 0 && errno == EINTR);
   return result;
 }
 
 // Makes the rename itself durable. The new file is in place by now whatever happens here,
 // so a directory that cannot be synced is not a failure of the write.
-void sync_directory(const std::filesystem::path& directory) {
-  const UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) fsync_retrying(fd.get());
+void sync_folder(int folder) {
+  while (::fsync(folder) != 0 && errno == EINTR) {
+  }
 }
 
 // Gives the new file the old one's owner and permissions, then the bytes, on the disk.
@@ -109,7 +179,8 @@ Filled fill(int fd, const FileInUse& current, std::string_view bytes) {
     }
   }
   if (::fchmod(fd, current.status.st_mode & kPermissionBits) != 0) return Filled::kFailed;
-  if (!write_all_at(fd, bytes) || fsync_retrying(fd) != 0) return Filled::kFailed;
+  const FileCalls& system = system_file_calls();
+  if (!write_all_at(fd, bytes, system) || sync_retrying(fd, system) != 0) return Filled::kFailed;
   return Filled::kFilled;
 }
 
@@ -117,36 +188,43 @@ Filled fill(int fd, const FileInUse& current, std::string_view bytes) {
 class TemporaryFile {
  public:
   TemporaryFile() = default;
-  TemporaryFile(UniqueFd fd, std::filesystem::path name)
-      : fd_(std::move(fd)), name_(std::move(name)) {}
-  ~TemporaryFile() {
-    if (!name_.empty()) ::unlink(name_.c_str());
-  }
-  TemporaryFile(TemporaryFile&&) = default;
+  TemporaryFile(int folder, UniqueFd fd, std::string name)
+      : folder_(folder), fd_(std::move(fd)), name_(std::move(name)) {}
+  ~TemporaryFile() { remove(); }
+  TemporaryFile(TemporaryFile&& other) noexcept
+      : folder_(other.folder_), fd_(std::move(other.fd_)), name_(std::exchange(other.name_, {})) {}
   TemporaryFile& operator=(TemporaryFile&& other) noexcept {
-    if (!name_.empty()) ::unlink(name_.c_str());
+    remove();
+    folder_ = other.folder_;
     fd_ = std::move(other.fd_);
     name_ = std::exchange(other.name_, {});
     return *this;
   }
 
   UniqueFd& fd() { return fd_; }
-  const std::filesystem::path& name() const { return name_; }
-  void name_it(std::filesystem::path name) { name_ = std::move(name); }
+  const std::string& name() const { return name_; }
+  void name_it(std::string name) { name_ = std::move(name); }
   void put_in_place() { name_.clear(); }
 
  private:
+  void remove() {
+    if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
+    name_.clear();
+  }
+
+  int folder_ = -1;  // the folder of the target, held open by the caller
   UniqueFd fd_;
-  std::filesystem::path name_;
+  std::string name_;
 };
 
 // Creates a named file, never opens one: O_EXCL fails on any name that exists, a link
 // included, so a planted link is passed over for the next name.
-TemporaryFile create_named(const std::filesystem::path& target) {
+TemporaryFile create_named(const Place& target) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::filesystem::path name = temporary_name(target, attempt);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) return TemporaryFile(UniqueFd(fd), name);
+    const std::string name = temporary_name(target.name, attempt);
+    const int fd = ::openat(target.folder.get(), name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return TemporaryFile(target.folder.get(), UniqueFd(fd), name);
     if (errno == EINTR) {
       --attempt;
       continue;
@@ -161,20 +239,21 @@ TemporaryFile create_named(const std::filesystem::path& target) {
 // temporary name at once.
 #if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
 #define KC_UNNAMED_FILES 1
-TemporaryFile create_unnamed(const std::filesystem::path& target) {
+TemporaryFile create_unnamed(const Place& target) {
   int fd = -1;
   do {
-    fd = ::open(directory_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    fd = ::openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
-  return TemporaryFile(UniqueFd(fd), {});
+  return TemporaryFile(target.folder.get(), UniqueFd(fd), {});
 }
 
 // Gives the complete unnamed file its temporary name, the last step before the rename.
-bool link_unnamed(TemporaryFile& file, const std::filesystem::path& target) {
+bool link_unnamed(TemporaryFile& file, const Place& target) {
   const std::string self = "/proc/self/fd/" + std::to_string(file.fd().get());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::filesystem::path name = temporary_name(target, attempt);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    const std::string name = temporary_name(target.name, attempt);
+    if (::linkat(AT_FDCWD, self.c_str(), target.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
+        0) {
       file.name_it(name);
       return true;
     }
@@ -201,8 +280,7 @@ bool fill_into(Prepared& prepared, const FileInUse& current, std::string_view by
   return filled == Filled::kFilled;
 }
 
-Prepared prepare_named(const std::filesystem::path& target, const FileInUse& current,
-                       std::string_view bytes) {
+Prepared prepare_named(const Place& target, const FileInUse& current, std::string_view bytes) {
   Prepared prepared;
   prepared.file = create_named(target);
   if (!prepared.file.fd().valid()) {
@@ -216,8 +294,7 @@ Prepared prepare_named(const std::filesystem::path& target, const FileInUse& cur
   return prepared;
 }
 
-Prepared prepare(const std::filesystem::path& target, const FileInUse& current,
-                 std::string_view bytes) {
+Prepared prepare(const Place& target, const FileInUse& current, std::string_view bytes) {
 #ifndef KC_UNNAMED_FILES
   return prepare_named(target, current, bytes);
 #else
@@ -243,56 +320,151 @@ Prepared prepare(const std::filesystem::path& target, const FileInUse& current,
 #endif
 }
 
-// The bytes over the old ones from the first byte, then the file cut to their length. Not
-// proof against a crash during the write itself, which is why it is only the way where the
-// folder takes no new file.
-WriteOutcome rewrite_in_place(const FileInUse& current, std::string_view bytes) {
-  if (!write_all_at(current.fd, bytes)) return failed(errno);
-  int result = 0;
-  do {
-    result = ::ftruncate(current.fd, static_cast<off_t>(bytes.size()));
-  } while (result != 0 && errno == EINTR);
-  if (result != 0 || fsync_retrying(current.fd) != 0) return failed(errno);
-  return written();
-}
-
-}  // namespace
-
-WriteOutcome rewrite_file(const std::filesystem::path& file, const FileInUse& current,
-                          std::string_view bytes, const std::function<void()>& before_rename) {
-  if (current.write_error != 0) return failed(current.write_error);
-  // A link shared by several folders stays a link: the file it leads to is replaced.
-  std::error_code error;
-  const std::filesystem::path target = std::filesystem::canonical(file, error);
-  if (error) return failed(error.value());
-  // A file under several names (hard links) would lose all but this one to a rename.
-  if (current.status.st_nlink > 1) return rewrite_in_place(current, bytes);
-
+// Puts a new file with the bytes in place of the old one and tells how that went; empty when
+// the old file is to be rewritten in place instead.
+std::optional<WriteOutcome> replace(const Place& target, const FileInUse& current,
+                                    std::string_view bytes,
+                                    const std::function<void()>& before_rename,
+                                    const FileCalls& calls) {
   Prepared prepared = prepare(target, current, bytes);
-  if (prepared.in_place) return rewrite_in_place(current, bytes);
-  if (prepared.stop) return *prepared.stop;
+  if (prepared.in_place) return std::nullopt;
+  if (prepared.stop) return prepared.stop;
   // From the moment the new file has its name to the rename, a writer killed would leave it
   // behind: nothing else happens in between. Its bytes are on the disk already, so closing it
   // afterwards can no longer fail the write.
   if (before_rename) before_rename();
-  if (::rename(prepared.file.name().c_str(), target.c_str()) != 0) return failed(errno);
+  if (calls.rename(target.folder.get(), prepared.file.name().c_str(), target.folder.get(),
+                   target.name.c_str()) != 0) {
+    // A file mounted over the name cannot be replaced by a rename, only written. The new
+    // file goes with `prepared` either way.
+    if (errno == EBUSY) return std::nullopt;
+    return failed(errno);
+  }
   prepared.file.put_in_place();
   prepared.file.fd().reset();
-  sync_directory(directory_of(target));
+  sync_folder(target.folder.get());
   return written();
 }
 
-void remove_leftover_files(const std::filesystem::path& file) {
-  std::error_code error;
-  const std::filesystem::path target = std::filesystem::canonical(file, error);
-  if (error) return;
-  remove_leftovers_in(directory_of(target), temporary_stem(target), "");
-  // Earlier versions of the game wrote beside the name, a link included, and kept a lock
-  // file of their own there; the table carries its lock now.
-  if (directory_of(file) != directory_of(target) || file.filename() != target.filename()) {
-    remove_leftovers_in(directory_of(file), temporary_stem(file), "");
+// --- Rewriting in place.
+
+// The whole file from its first byte, at most `limit` bytes and one more to show there are
+// more; false, errno set, on a read error.
+bool read_whole(int fd, std::size_t limit, std::string& out) {
+  out.assign(limit + 1, '\0');
+  std::size_t filled = 0;
+  while (filled < out.size()) {
+    const ssize_t n =
+        ::pread(fd, out.data() + filled, out.size() - filled, static_cast<off_t>(filled));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
   }
-  remove_leftovers_in(directory_of(file), "", file.filename().string() + ".lock");
+  out.resize(filled);
+  return true;
+}
+
+// What the file holds now, read back from it.
+FileHolds holds_now(int fd, std::string_view old_bytes, std::string_view new_bytes) {
+  std::string now;
+  if (!read_whole(fd, std::max(old_bytes.size(), new_bytes.size()), now))
+    return FileHolds::kNeither;
+  if (now == old_bytes) return FileHolds::kOldBytes;
+  if (now == new_bytes) return FileHolds::kNewBytes;
+  return FileHolds::kNeither;
+}
+
+// Told after a failed step: what the file holds, read back, with why the step failed. A file
+// that holds the new bytes after all was written.
+WriteOutcome told(int fd, std::string_view old_bytes, std::string_view new_bytes, int error) {
+  const FileHolds holds = holds_now(fd, old_bytes, new_bytes);
+  return WriteOutcome{holds == FileHolds::kNewBytes, holds, std::strerror(error)};
+}
+
+// The file back to its old length, when a step that failed may have changed it.
+void restore_length(int fd, std::size_t length, const FileCalls& calls) {
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && status.st_size == static_cast<off_t>(length)) return;
+  truncate_retrying(fd, length, calls);
+}
+
+// A step after the first write failed: the old bytes go back where they stood, which takes no
+// room the file does not have, before the failure is told.
+WriteOutcome put_back(int fd, std::string_view old_bytes, std::string_view new_bytes, int error,
+                      const FileCalls& calls) {
+  if (write_all_at(fd, old_bytes, calls)) {
+    restore_length(fd, old_bytes.size(), calls);
+    sync_retrying(fd, calls);
+  }
+  return told(fd, old_bytes, new_bytes, error);
+}
+
+// A file system that has no way to reserve room; the rewrite goes on without, still able to
+// put the old bytes back.
+bool cannot_reserve(int error) {
+  return error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+}  // namespace
+
+const FileCalls& system_file_calls() {
+  static const FileCalls calls{
+      [](int fd, const void* data, std::size_t size, off_t offset) {
+        return ::pwrite(fd, data, size, offset);
+      },
+      [](int fd, off_t length) { return ::ftruncate(fd, length); },
+      [](int fd) { return ::fsync(fd); },
+      [](int fd, off_t length) { return ::posix_fallocate(fd, 0, length); },
+      [](int from_folder, const char* from, int to_folder, const char* to) {
+        return ::renameat(from_folder, from, to_folder, to);
+      },
+  };
+  return calls;
+}
+
+WriteOutcome rewrite_in_place(const FileInUse& current, std::string_view bytes,
+                              const FileCalls& calls) {
+  std::string old_bytes;
+  if (!read_whole(current.fd, kMaxInPlaceBytes, old_bytes)) return failed(errno);
+  if (old_bytes.size() > kMaxInPlaceBytes) return failed(EFBIG);
+  // Room for the new bytes before any byte changes: on a full disk the rewrite stops here
+  // with the old table whole. A reservation may lengthen the file with zeros (where the
+  // system has to emulate it) even when it fails, so the length is put back then.
+  if (const int error = calls.reserve(current.fd, static_cast<off_t>(bytes.size()));
+      error != 0 && !cannot_reserve(error)) {
+    restore_length(current.fd, old_bytes.size(), calls);
+    return told(current.fd, old_bytes, bytes, error);
+  }
+  if (!write_all_at(current.fd, bytes, calls)) {
+    return put_back(current.fd, old_bytes, bytes, errno, calls);
+  }
+  if (truncate_retrying(current.fd, bytes.size(), calls) != 0) {
+    return put_back(current.fd, old_bytes, bytes, errno, calls);
+  }
+  // Bytes the disk did not confirm are no save: the old ones go back, as for a failed write.
+  if (sync_retrying(current.fd, calls) != 0) {
+    return put_back(current.fd, old_bytes, bytes, errno, calls);
+  }
+  return written();
+}
+
+WriteOutcome rewrite_file(const std::filesystem::path& file, const FileInUse& current,
+                          std::string_view bytes, const std::function<void()>& before_rename,
+                          const FileCalls& calls) {
+  if (current.write_error != 0) return failed(current.write_error);
+  // A file under several names (hard links) would lose all but this one to a rename.
+  if (current.status.st_nlink > 1) return rewrite_in_place(current, bytes, calls);
+  const std::optional<Place> target = place_of(file.string());
+  if (!target) return failed(errno);
+  std::optional<WriteOutcome> replaced = replace(*target, current, bytes, before_rename, calls);
+  if (!replaced) return rewrite_in_place(current, bytes, calls);
+  return *replaced;
+}
+
+void remove_leftover_files(const std::filesystem::path& file) {
+  const std::optional<Place> target = place_of(file.string());
+  if (target) remove_leftovers_in(target->folder.get(), temporary_stem(target->name));
 }
 
 }  // namespace kc

@@ -9,8 +9,9 @@
 namespace kc {
 
 // The table file open and under an exclusive advisory lock of its own, for the lifetime of
-// the object: the one seam between the table and the platform's locking (a browser build
-// puts its own lock behind this class). No other file is made for it.
+// the object: the one place the table takes a lock, with flock. The browser build keeps
+// this class as it is: there the linker hands flock to the page's lock shared by its tabs
+// (src/web/flock_to_page_lock.cpp). No other file is made for the lock.
 //
 // A rewrite renames a new file over the table, so a game that waited for the lock of the old
 // file would hold a lock on a file that is no longer the table. Once the lock is taken the

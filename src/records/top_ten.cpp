@@ -74,8 +74,12 @@ void draw_table(Console& c, const ScoreTable& table, int marked_position) {
   }
 }
 
-void report_write_failure(Console& c, const std::string& failure) {
-  std::string line = "Table not saved: " + failure + ". The old table is kept.";
+// Says what the file holds now: the old table, or (when even putting the old bytes back
+// failed) neither.
+void report_write_failure(Console& c, const WriteOutcome& write) {
+  std::string line = "Table not saved: " + write.failure +
+                     (write.holds == FileHolds::kOldBytes ? ". The old table is kept."
+                                                          : ". The table file may be damaged.");
   // One line of the bottom row; printing into its last column would move the cursor on.
   line.resize(std::min<std::size_t>(line.size(), ScreenModel::kMaxColumns - 1));
   c.print_at(kWriteFailureRow, 1, line);
@@ -106,7 +110,7 @@ Screen show_top_ten(Game& game) {
   c.print_line();
   c.print_line("PRESS THE SPACE BAR TO CONTINUE");
   if (outcome.position != 0 && !outcome.write.written) {
-    report_write_failure(c, outcome.write.failure);
+    report_write_failure(c, outcome.write);
   }
   while (c.wait_key() != " ") {
   }

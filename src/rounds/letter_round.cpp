@@ -44,6 +44,8 @@ void draw_status(Game& game) {
       .text("Your score is")
       .number(st.score)
       .text(st.player_name)
+      // Spelt so on purpose: the game has always shown it this way, though the word round's
+      // line spells it right.
       .text(" and your maximimum is")
       .number(st.level_maximum);
 }

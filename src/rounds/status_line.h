@@ -18,9 +18,6 @@ class StatusLine {
   StatusLine& number(float value);
 
  private:
-  // Whether printing `ch` at the cursor would end a line on the last scrolling row.
-  bool would_scroll(char ch) const;
-
   Console& console_;
   bool stopped_ = false;
 };

@@ -1,3 +1,5 @@
+#include "rounds/word_intro.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -6,7 +8,6 @@
 #include "game/page_keys.h"
 #include "game/pager.h"
 #include "rounds/word_pager.h"
-#include "rounds/word_screens.h"
 
 namespace kc {
 namespace {
@@ -23,6 +24,7 @@ constexpr std::array<std::string_view, 7> kIntroRows = {
     "see it.  Then press the SPACE BAR.",
 };
 
+// "immediatly" is spelt as the game has always shown it.
 constexpr std::array<std::string_view, 15> kInstructionRows = {
     "  The letters you type will appear immediatly below",
     "",

@@ -6,7 +6,6 @@
 #include "game/layout.h"
 #include "rounds/results_common.h"
 #include "rounds/word_pager.h"
-#include "rounds/word_screens.h"
 
 namespace kc {
 

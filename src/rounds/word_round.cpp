@@ -1,3 +1,5 @@
+#include "rounds/word_round.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -12,7 +14,6 @@
 #include "rounds/round_clock.h"
 #include "rounds/status_line.h"
 #include "rounds/word_pager.h"
-#include "rounds/word_screens.h"
 
 namespace kc {
 namespace {
@@ -114,10 +115,9 @@ class WordRound {
   }
 
   Reaction poll_step() {
-    int remaining = word_row_polls(s_.word_pace);
-    while (remaining > 0) {
-      const Console::PollRun run = c_.poll_run(remaining);
-      remaining -= run.polls_used;
+    for (int left = word_row_polls(s_.word_pace); left > 0;) {
+      const Console::PollRun run = c_.poll_run(left);
+      left -= run.polls_used;
       if (run.key.empty()) break;
       // A wrong key uses up its poll and the step goes on with the polls left.
       const Reaction reaction = keystroke(run.key);

@@ -7,9 +7,6 @@
 namespace kc {
 namespace {
 
-// Shift+Tab, which a PC reports as NUL and this scan code.
-constexpr std::uint8_t kShiftTabScan = 15;
-
 struct KeyCodeEntry {
   int key_code;
   std::uint8_t scan;
@@ -44,7 +41,7 @@ const KeyCodeEntry kKeyCodes[] = {
     {KEY_A3, scan::kPageUp},
     {KEY_C1, scan::kEnd},
     {KEY_C3, scan::kPageDown},
-    {KEY_BTAB, kShiftTabScan},
+    {KEY_BTAB, scan::kShiftTab},
     // The VT220's Find and Select keys stand where a PC has Home and End.
     {KEY_FIND, scan::kHome},
     {KEY_SELECT, scan::kEnd},

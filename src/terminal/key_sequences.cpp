@@ -1,7 +1,5 @@
 #include "terminal/key_sequences.h"
 
-#include <cstdint>
-
 namespace kc {
 namespace {
 
@@ -11,82 +9,69 @@ struct Spelling {
   PcKey key;
 };
 
-constexpr PcKey ext(std::uint8_t scan_code) {
-  return PcKey{0, scan_code};
-}
-constexpr PcKey ch(char c) {
-  return PcKey{static_cast<std::uint8_t>(c), 0};
-}
-constexpr PcKey fn(int n) {
-  return PcKey{0, scan::function_key(n)};
-}
-
-// Shift+Tab, which a PC reports as NUL and this scan code.
-constexpr std::uint8_t kShiftTabScan = 15;
-
 constexpr Spelling kSpellings[] = {
     // Cursor keys, in normal and in application mode.
-    {'[', "A", ext(scan::kUp)},
-    {'[', "B", ext(scan::kDown)},
-    {'[', "C", ext(scan::kRight)},
-    {'[', "D", ext(scan::kLeft)},
-    {'O', "A", ext(scan::kUp)},
-    {'O', "B", ext(scan::kDown)},
-    {'O', "C", ext(scan::kRight)},
-    {'O', "D", ext(scan::kLeft)},
+    {'[', "A", PcKey::extended(scan::kUp)},
+    {'[', "B", PcKey::extended(scan::kDown)},
+    {'[', "C", PcKey::extended(scan::kRight)},
+    {'[', "D", PcKey::extended(scan::kLeft)},
+    {'O', "A", PcKey::extended(scan::kUp)},
+    {'O', "B", PcKey::extended(scan::kDown)},
+    {'O', "C", PcKey::extended(scan::kRight)},
+    {'O', "D", PcKey::extended(scan::kLeft)},
     // Home and End: xterm's two modes, the VT220 keys (tmux, screen, the Linux console), rxvt.
-    {'[', "H", ext(scan::kHome)},
-    {'[', "F", ext(scan::kEnd)},
-    {'O', "H", ext(scan::kHome)},
-    {'O', "F", ext(scan::kEnd)},
-    {'[', "1~", ext(scan::kHome)},
-    {'[', "4~", ext(scan::kEnd)},
-    {'[', "7~", ext(scan::kHome)},
-    {'[', "8~", ext(scan::kEnd)},
+    {'[', "H", PcKey::extended(scan::kHome)},
+    {'[', "F", PcKey::extended(scan::kEnd)},
+    {'O', "H", PcKey::extended(scan::kHome)},
+    {'O', "F", PcKey::extended(scan::kEnd)},
+    {'[', "1~", PcKey::extended(scan::kHome)},
+    {'[', "4~", PcKey::extended(scan::kEnd)},
+    {'[', "7~", PcKey::extended(scan::kHome)},
+    {'[', "8~", PcKey::extended(scan::kEnd)},
     // The editing keys.
-    {'[', "2~", ext(scan::kInsert)},
-    {'[', "3~", ext(scan::kDelete)},
-    {'[', "5~", ext(scan::kPageUp)},
-    {'[', "6~", ext(scan::kPageDown)},
-    {'[', "Z", ext(kShiftTabScan)},
+    {'[', "2~", PcKey::extended(scan::kInsert)},
+    {'[', "3~", PcKey::extended(scan::kDelete)},
+    {'[', "5~", PcKey::extended(scan::kPageUp)},
+    {'[', "6~", PcKey::extended(scan::kPageDown)},
+    {'[', "Z", PcKey::extended(scan::kShiftTab)},
     // Function keys: VT100 (ESC O), VT220 (ESC [ n ~) and the Linux console (ESC [ [).
-    {'O', "P", fn(1)},
-    {'O', "Q", fn(2)},
-    {'O', "R", fn(3)},
-    {'O', "S", fn(4)},
-    {'[', "11~", fn(1)},
-    {'[', "12~", fn(2)},
-    {'[', "13~", fn(3)},
-    {'[', "14~", fn(4)},
-    {'[', "15~", fn(5)},
-    {'[', "17~", fn(6)},
-    {'[', "18~", fn(7)},
-    {'[', "19~", fn(8)},
-    {'[', "20~", fn(9)},
-    {'[', "21~", fn(10)},
-    {'[', "23~", ext(scan::kF11)},
-    {'[', "24~", ext(scan::kF12)},
-    {'[', "[A", fn(1)},
-    {'[', "[B", fn(2)},
-    {'[', "[C", fn(3)},
-    {'[', "[D", fn(4)},
-    {'[', "[E", fn(5)},
+    {'O', "P", PcKey::extended(scan::function_key(1))},
+    {'O', "Q", PcKey::extended(scan::function_key(2))},
+    {'O', "R", PcKey::extended(scan::function_key(3))},
+    {'O', "S", PcKey::extended(scan::function_key(4))},
+    {'[', "11~", PcKey::extended(scan::function_key(1))},
+    {'[', "12~", PcKey::extended(scan::function_key(2))},
+    {'[', "13~", PcKey::extended(scan::function_key(3))},
+    {'[', "14~", PcKey::extended(scan::function_key(4))},
+    {'[', "15~", PcKey::extended(scan::function_key(5))},
+    {'[', "17~", PcKey::extended(scan::function_key(6))},
+    {'[', "18~", PcKey::extended(scan::function_key(7))},
+    {'[', "19~", PcKey::extended(scan::function_key(8))},
+    {'[', "20~", PcKey::extended(scan::function_key(9))},
+    {'[', "21~", PcKey::extended(scan::function_key(10))},
+    {'[', "23~", PcKey::extended(scan::kF11)},
+    {'[', "24~", PcKey::extended(scan::kF12)},
+    {'[', "[A", PcKey::extended(scan::function_key(1))},
+    {'[', "[B", PcKey::extended(scan::function_key(2))},
+    {'[', "[C", PcKey::extended(scan::function_key(3))},
+    {'[', "[D", PcKey::extended(scan::function_key(4))},
+    {'[', "[E", PcKey::extended(scan::function_key(5))},
     // The keypad in application mode, as a PC keypad with Num Lock off.
-    {'O', "w", ext(scan::kHome)},
-    {'O', "x", ext(scan::kUp)},
-    {'O', "y", ext(scan::kPageUp)},
-    {'O', "t", ext(scan::kLeft)},
-    {'O', "v", ext(scan::kRight)},
-    {'O', "q", ext(scan::kEnd)},
-    {'O', "r", ext(scan::kDown)},
-    {'O', "s", ext(scan::kPageDown)},
-    {'O', "p", ext(scan::kInsert)},
-    {'O', "n", ext(scan::kDelete)},
-    {'O', "M", ch(code::kEnter)},
-    {'O', "j", ch('*')},
-    {'O', "k", ch('+')},
-    {'O', "m", ch('-')},
-    {'O', "o", ch('/')},
+    {'O', "w", PcKey::extended(scan::kHome)},
+    {'O', "x", PcKey::extended(scan::kUp)},
+    {'O', "y", PcKey::extended(scan::kPageUp)},
+    {'O', "t", PcKey::extended(scan::kLeft)},
+    {'O', "v", PcKey::extended(scan::kRight)},
+    {'O', "q", PcKey::extended(scan::kEnd)},
+    {'O', "r", PcKey::extended(scan::kDown)},
+    {'O', "s", PcKey::extended(scan::kPageDown)},
+    {'O', "p", PcKey::extended(scan::kInsert)},
+    {'O', "n", PcKey::extended(scan::kDelete)},
+    {'O', "M", PcKey::character(code::kEnter)},
+    {'O', "j", PcKey::character('*')},
+    {'O', "k", PcKey::character('+')},
+    {'O', "m", PcKey::character('-')},
+    {'O', "o", PcKey::character('/')},
 };
 
 }  // namespace

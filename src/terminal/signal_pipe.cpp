@@ -50,12 +50,35 @@ void on_continue(int) {
   wake();
 }
 
+// A pipe whose ends are non-blocking (a handler must never wait on it) and closed on exec.
+bool make_pipe(int fds[2]) {
+#ifdef KC_HAVE_PIPE2
+  return pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0;
+#else
+  // The flags come a moment after the pipe here: a program that another thread (the sound's,
+  // opening) started in that moment would keep both ends open, unused, which harms nothing.
+  if (pipe(fds) != 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    const int status = fcntl(fds[i], F_GETFL);
+    if (status < 0 || fcntl(fds[i], F_SETFL, status | O_NONBLOCK) != 0 ||
+        fcntl(fds[i], F_SETFD, FD_CLOEXEC) != 0) {
+      const int saved_errno = errno;
+      close(fds[0]);
+      close(fds[1]);
+      errno = saved_errno;
+      return false;
+    }
+  }
+  return true;
+#endif
+}
+
 }  // namespace
 
 SignalPipe::SignalPipe() {
   if (g_installed) throw std::logic_error("only one signal pipe may exist at a time");
   int fds[2];
-  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+  if (!make_pipe(fds)) {
     throw std::system_error(errno, std::generic_category(), "cannot create the signal pipe");
   }
   read_fd_ = fds[0];
@@ -65,8 +88,9 @@ SignalPipe::SignalPipe() {
   action.sa_handler = on_quit_signal;
   sigemptyset(&action.sa_mask);
   for (int s : kQuitSignals) sigaddset(&action.sa_mask, s);
-  // Restarting keeps the terminal output of curses whole; the waits use calls that a signal
-  // always interrupts, restart or not.
+  // Restarting lets the calls curses still makes (set-up, the bell, the end) run on. The
+  // waits use calls that a signal always interrupts, restart or not, and the host's frame
+  // writes go on after an interruption by themselves.
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
     sigaction(kQuitSignals[i], &action, &g_previous[i]);

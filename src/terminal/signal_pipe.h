@@ -20,7 +20,7 @@ class SignalPipe {
   // is installed now (curses', which turns it into a resize event).
   void watch_window_changes();
   // Wakes the waits when the program goes on after a suspension (Ctrl+Z, then fg), when the
-  // terminal may show anything: curses repaints only what it drew itself.
+  // terminal shows whatever the shell left there: the host then draws its whole frame again.
   void watch_continue();
   // The program went on after a suspension since the last call.
   bool take_continued();

@@ -63,6 +63,9 @@ TerminalCaps read_terminal_caps() {
   const std::string foreground = with_parameter("setaf", COLOR_WHITE);
   const std::string background = with_parameter("setab", COLOR_BLACK);
   if (!foreground.empty() && !background.empty()) caps.grey_on_black = foreground + background;
+  // As curses's beep() does: a terminal without a bell flashes its screen instead.
+  caps.bell = capability("bel");
+  if (caps.bell.empty()) caps.bell = capability("flash");
   char xenl[] = "xenl";
   caps.moves_after_last_column = tigetflag(xenl) > 0;
   return caps;

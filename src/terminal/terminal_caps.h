@@ -21,6 +21,7 @@ struct TerminalCaps {
   std::string reset_style;              // Se
   std::string default_colours;          // op, else sgr0
   std::string grey_on_black;            // setaf 7 and setab 0
+  std::string bell;                     // bel, else flash: the visible bell
   bool moves_after_last_column = true;  // xenl: writing the last column leaves the cursor there
 };
 

@@ -1,5 +1,6 @@
 #include "terminal/terminal_frame.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -102,6 +103,30 @@ void diff_frame(const ScreenModel& screen, bool wide_forms, FrameRows& drawn,
 
 void forget_frame(FrameRows& drawn) {
   for (TerminalRow& row : drawn) row.fill(kNoGlyph);
+}
+
+void with_short_gaps_written(const std::vector<CellChange>& changes, const FrameRows& drawn,
+                             std::vector<CellChange>& writes) {
+  writes.clear();
+  // Where the terminal's cursor stands after the last cell written, within the area.
+  int row = -1;
+  int column = -1;
+  for (const CellChange& change : changes) {
+    const int gap = change.column - column;
+    if (change.row == row && gap > 0 && gap <= kRewriteAtMost) {
+      const TerminalRow& cells = drawn[static_cast<std::size_t>(row)];
+      const auto first = cells.begin() + column;
+      const auto last = cells.begin() + change.column;
+      if (std::find(first, last, char32_t{0}) == last) {
+        for (int x = column; x < change.column; ++x) {
+          writes.push_back({row, x, cells[static_cast<std::size_t>(x)], 1});
+        }
+      }
+    }
+    writes.push_back(change);
+    row = change.row;
+    column = change.column + change.cells;
+  }
 }
 
 int terminal_column_of(const ScreenModel& screen, int column) {

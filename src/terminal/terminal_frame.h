@@ -49,6 +49,18 @@ void diff_frame(const ScreenModel& screen, bool wide_forms, FrameRows& drawn,
 // Matches no glyph, so that the next diff draws every cell: after the terminal was cleared.
 void forget_frame(FrameRows& drawn);
 
+// The longest run of unchanged cells written again rather than jumped over.
+inline constexpr int kRewriteAtMost = 4;
+
+// The cells to write for `changes`, in their order, into `writes` (cleared first): each
+// change, and before it the cells of a gap of at most kRewriteAtMost unchanged cells on the
+// same row since the cell written last, as `drawn` (the frame after diff_frame) holds them. A
+// short gap is cheaper written again than jumped (a jump takes some eight bytes): the words
+// of a sentence, say. Only narrow characters are written so; a gap that holds half of a wide
+// character is jumped.
+void with_short_gaps_written(const std::vector<CellChange>& changes, const FrameRows& drawn,
+                             std::vector<CellChange>& writes);
+
 // The terminal column, from the left edge of the area, of a screen column.
 int terminal_column_of(const ScreenModel& screen, int column);
 

@@ -1,9 +1,13 @@
 #include "terminal/terminal_host.h"
 
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
+#ifdef KC_HAVE_TIMER_SLACK
+#include <sys/prctl.h>
+#endif
+#ifdef KC_HAVE_TIMERFD
+#include <sys/timerfd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +16,9 @@
 #include <string>
 #include <system_error>
 
+#include "console/keyboard.h"
 #include "terminal/curses_api.h"
+#include "terminal/deadline_wait.h"
 #include "terminal/terminal_frame.h"
 
 namespace kc {
@@ -24,15 +30,14 @@ std::int64_t monotonic_us() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
 }
 
+#ifdef KC_HAVE_TIMERFD
 timespec as_timespec(std::int64_t us) {
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(us / 1'000'000);
   ts.tv_nsec = static_cast<long>(us % 1'000'000 * 1'000);
   return ts;
 }
-
-// The longest run of unchanged cells written again rather than jumped over.
-constexpr int kRewriteAtMost = 4;
+#endif
 
 // A cursor of half the cell's height or more is the block; below that, the underline.
 CursorLook look_of(const ScreenModel::Cursor& cursor) {
@@ -42,14 +47,20 @@ CursorLook look_of(const ScreenModel::Cursor& cursor) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(std::unique_ptr<AudioSink> sink)
-    : output_(read_terminal_caps(), curses_.utf8()), sink_(std::move(sink)) {
+TerminalHost::TerminalHost(const SinkMaker& make_sink)
+    : output_(read_terminal_caps(), curses_.utf8()),
+      sink_(make_sink([this] { output_.ring_bell(); })) {
   signals_.watch_window_changes();
   signals_.watch_continue();
+#ifdef KC_HAVE_TIMER_SLACK
   // The rounds wake every few milliseconds on a schedule: the kernel may otherwise add its
-  // default slack of 50 microseconds to each wake-up, and more on a busy machine.
+  // default slack of 50 microseconds to each wake-up, and more on a busy machine. Where there
+  // is no such setting the system's own slack stays (macOS gathers nearby timers on purpose).
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+#ifdef KC_HAVE_TIMERFD
   timer_fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+#endif
   // The screen stays blank, with no cursor, until the game draws its first frame.
   output_.set_cursor(CursorLook::kHidden);
   send();
@@ -89,6 +100,8 @@ void TerminalHost::check_quit() const {
 
 void TerminalHost::tick_audio() {
   sink_->tick(now_us());
+  // A bell rung just now goes out at once, not with the next frame, which may be far off.
+  if (!output_.pending().empty()) send();
 }
 
 void TerminalHost::send() {
@@ -122,34 +135,10 @@ void TerminalHost::draw() {
   // Hidden before the cells change, so that it never flickers across them.
   if (look == CursorLook::kHidden) output_.set_cursor(look);
   diff_frame(*shown_, curses_.utf8(), drawn_, changes_);
-  draw_changes(layout);
+  with_short_gaps_written(changes_, drawn_, writes_);
+  output_.put_cells(writes_, layout.top, layout.left);
   if (look != CursorLook::kHidden) draw_cursor(layout, look);
   send();
-}
-
-void TerminalHost::draw_changes(const FrameLayout& layout) {
-  // Where the cursor stands after the last cell drawn, within the area.
-  int row = -1;
-  int column = -1;
-  for (const CellChange& change : changes_) {
-    // A short gap on the same row is cheaper written again than jumped (a jump takes some
-    // eight bytes): the words of a sentence, say. Only narrow characters are written so.
-    const int gap = change.column - column;
-    if (change.row == row && gap > 0 && gap <= kRewriteAtMost) {
-      const TerminalRow& cells = drawn_[static_cast<std::size_t>(row)];
-      bool narrow = true;
-      for (int x = column; x <= change.column && narrow; ++x) {
-        narrow = cells[static_cast<std::size_t>(x)] != 0;
-      }
-      for (int x = column; narrow && x < change.column; ++x) {
-        output_.put(cells[static_cast<std::size_t>(x)], 1);
-      }
-    }
-    output_.move_to(layout.top + change.row, layout.left + change.column);
-    output_.put(change.glyph, change.cells);
-    row = change.row;
-    column = change.column + change.cells;
-  }
 }
 
 void TerminalHost::draw_cursor(const FrameLayout& layout, CursorLook look) {
@@ -232,7 +221,12 @@ void TerminalHost::sleep_until(std::int64_t deadline_us) {
     check_quit();
     tick_audio();
     if (now_us() >= deadline_us) return;
-    block(deadline_us, false);
+    // The game takes no keys while it sleeps. What the terminal sends meanwhile is read as
+    // it comes and all but a PC's type-ahead of it dropped, so that a flood is over for the
+    // game when it is over at the keyboard, not when the terminal's buffer has drained.
+    block(deadline_us, true);
+    if (!input_drained_) read_input();
+    if (pending_.size() > Keyboard::kTypeAhead) pending_.resize(Keyboard::kTypeAhead);
   }
 }
 
@@ -242,8 +236,11 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us, bool watch_input) 
   }
   pollfd fds[3] = {{signals_.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {-1, POLLIN, 0}};
   if (!watch_input) fds[1].fd = -1;
-  timespec timeout{};
-  timespec* timeout_pointer = nullptr;
+  // Without a timer the poll's own timeout, worked out again from the moment after every
+  // wake-up, so that nothing adds up either; only as precise as the poll's timeout, though
+  // (whole milliseconds where there is no ppoll).
+  std::optional<std::int64_t> poll_deadline = wake_us;
+#ifdef KC_HAVE_TIMERFD
   if (wake_us) {
     // The kernel wakes us at the moment itself, so neither the time spent getting here nor an
     // early wake-up ever adds up.
@@ -251,12 +248,11 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us, bool watch_input) 
     at.it_value = as_timespec(std::max<std::int64_t>(1, *wake_us));
     if (timer_fd_ >= 0 && timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
       fds[2].fd = timer_fd_;
-    } else {
-      timeout = as_timespec(std::max<std::int64_t>(0, *wake_us - now_us()));
-      timeout_pointer = &timeout;
+      poll_deadline.reset();
     }
   }
-  const int ready = ppoll(fds, 3, timeout_pointer, nullptr);
+#endif
+  const int ready = poll_until(fds, 3, poll_deadline, monotonic_us, poll_for_us);
   const bool timed_out = ready == 0 || (ready == 1 && fds[2].revents != 0);
   // Whatever woke the wait may have brought input, unless the time simply ran out while the
   // input was watched.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,9 +30,13 @@ struct QuitRequested {
 // host is destroyed, however the program ends.
 class TerminalHost final : public Host {
  public:
-  // Throws TerminalUnavailable when the terminal cannot be used. The sink plays the sound
-  // (make_audio_sink picks it).
-  explicit TerminalHost(std::unique_ptr<AudioSink> sink);
+  // Makes the sink that plays the sound, given the ring of this terminal's bell (a sink that
+  // rings it does so through the host's own output, which alone writes to the terminal).
+  using SinkMaker = std::function<std::unique_ptr<AudioSink>(std::function<void()> ring_bell)>;
+
+  // Throws TerminalUnavailable when the terminal cannot be used. `make_sink` makes the sound
+  // output (make_audio_sink picks it).
+  explicit TerminalHost(const SinkMaker& make_sink);
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -55,7 +60,6 @@ class TerminalHost final : public Host {
   void read_input();
   void on_resize();
   void draw();
-  void draw_changes(const FrameLayout& layout);
   void draw_cursor(const FrameLayout& layout, CursorLook look);
   void draw_too_small();
   void send();
@@ -72,7 +76,10 @@ class TerminalHost final : public Host {
   std::vector<PcKey> pending_;
   std::optional<ScreenModel> shown_;  // what the terminal shows, or is to show once it fits
   FrameRows drawn_{};                 // the terminal cells of the area as last drawn
-  std::vector<CellChange> changes_;   // kept, so that a frame allocates nothing
+  // The cells that changed and the cells written for them, kept so that a frame allocates
+  // nothing.
+  std::vector<CellChange> changes_;
+  std::vector<CellChange> writes_;
   // Wakes the waits at an absolute moment of the monotonic clock; -1 without one.
   int timer_fd_ = -1;
   bool full_redraw_ = true;

@@ -124,6 +124,13 @@ void TerminalOutput::put(char32_t glyph, int cells) {
   if (x_ >= columns_) y_ = x_ = -1;
 }
 
+void TerminalOutput::put_cells(const std::vector<CellChange>& cells, int top, int left) {
+  for (const CellChange& cell : cells) {
+    move_to(top + cell.row, left + cell.column);
+    put(cell.glyph, cell.cells);
+  }
+}
+
 void TerminalOutput::put_text(const std::string& text) {
   use_colours(Colours::kTerminal);
   buffer_ += text;
@@ -146,6 +153,10 @@ void TerminalOutput::set_cursor(CursorLook look) {
       break;
   }
   look_ = look;
+}
+
+void TerminalOutput::ring_bell() {
+  buffer_ += caps_.bell;
 }
 
 void TerminalOutput::forget_cursor() {

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "terminal/terminal_caps.h"
+#include "terminal/terminal_frame.h"
 
 namespace kc {
 
@@ -28,9 +30,14 @@ class TerminalOutput {
   // Writes one character at the cursor, light grey on black; `cells` is how many cells it
   // covers (2 for a full-width form). Nothing for 0, the second half of a wide character.
   void put(char32_t glyph, int cells);
+  // Writes each cell where it belongs, the area's top-left corner at terminal row `top` and
+  // column `left`: one move for a cell that does not follow the one before.
+  void put_cells(const std::vector<CellChange>& cells, int top, int left);
   // Writes plain text in the terminal's own colours (the notice of a too small terminal).
   void put_text(const std::string& text);
   void set_cursor(CursorLook look);
+  // Sounds the terminal's bell once.
+  void ring_bell();
   // The terminal forgets nothing, but we may: after a resize or a return from suspension
   // the cursor's place and look are unknown.
   void forget_cursor();

@@ -5,7 +5,6 @@
 
 #include "app/flow.h"
 #include "app/score_file_check.h"
-#include "app/title_prompt.h"
 #include "console/console.h"
 #include "game/game.h"
 #include "web/web_host.h"
@@ -30,8 +29,7 @@ int main() {
     kc::WebHost host;
     kc::Console console(host);
     kc::Game game(console);
-    kc::start_up(console);
-    kc::run(game, kc::Screen::kTitle);
+    kc::play_game(game);
   } catch (const std::exception& error) {
     message = error.what();
   } catch (...) {

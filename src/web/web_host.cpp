@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "console/keyboard.h"
+
 namespace kc {
 namespace {
 
@@ -75,14 +77,20 @@ void WebHost::present(const ScreenModel& screen) {
                   cursor.first_line, cursor.last_line);
 }
 
-std::vector<PcKey> WebHost::take_keys() {
-  std::vector<PcKey> keys;
+void WebHost::take_page_keys(std::vector<PcKey>& keys) {
   for (;;) {
     std::array<std::uint8_t, 2 * kKeyBatch> pairs{};
     const int count = kc_page_take_keys(pairs.data(), kKeyBatch);
     for (int i = 0; i < count; ++i) keys.push_back(PcKey{pairs[2 * i], pairs[2 * i + 1]});
-    if (count < kKeyBatch) return keys;
+    if (count < kKeyBatch) return;
   }
+}
+
+std::vector<PcKey> WebHost::take_keys() {
+  std::vector<PcKey> keys;
+  keys.swap(kept_while_asleep_);
+  take_page_keys(keys);
+  return keys;
 }
 
 bool WebHost::wait_for_key(std::optional<std::int64_t> deadline_us) {
@@ -94,7 +102,18 @@ bool WebHost::wait_for_key(std::optional<std::int64_t> deadline_us) {
 }
 
 void WebHost::sleep_until(std::int64_t deadline_us) {
-  while (now_us() < deadline_us) kc_page_wait(to_ms(deadline_us), 0);
+  // The game takes no keys while it sleeps. The page's keys are taken as they come and all
+  // but a PC's type-ahead of them dropped, so that a flood (a paste of a whole file, say) is
+  // over for the game when it is over at the keyboard, and the page holds none of it.
+  std::vector<PcKey> arrived;
+  while (now_us() < deadline_us) {
+    kc_page_wait(to_ms(deadline_us), 1);
+    arrived.clear();
+    take_page_keys(arrived);
+    for (const PcKey& key : arrived) {
+      if (kept_while_asleep_.size() < Keyboard::kTypeAhead) kept_while_asleep_.push_back(key);
+    }
+  }
 }
 
 void WebHost::sound(const Tone& tone, std::int64_t start_us) {

@@ -24,6 +24,36 @@ TEST(NameEntry, DiscardsKeysTypedBeforeItAndASpaceAloneIsABlank) {
   EXPECT_EQ(s.game.state.player_name, " ");
 }
 
+// A flood of keys at the name prompt: past the 79th key each one is refused with a beep,
+// and the sound queue fills. The game then cannot take keys while it waits for room, so
+// all but a PC's type-ahead of fifteen is dropped, and the space that ends the name is
+// answered within the fifteen beeps still to come.
+TEST(NameEntry, AFloodOfKeysLeavesTheGameDeafForSecondsNotMinutes) {
+  constexpr int kFloodKeys = 5'000;
+  constexpr std::int64_t kAnsweredWithinUs = 4'000'000;
+  struct Case {
+    const char* name;
+    std::int64_t gap_us;  // between the keys of the flood
+  };
+  for (const Case& c : {Case{"pasted at once", 0}, Case{"a key every millisecond", 1'000}}) {
+    Scenario s;
+    s.host.after_ms(1);
+    for (int i = 0; i < kFloodKeys; ++i) {
+      s.host.type("x");
+      s.host.after_ms(c.gap_us / 1'000);
+    }
+    // The flood is over; a moment later the player ends the name.
+    s.host.after_ms(1'000).type(" ");
+    const std::int64_t space_at_us = 1'000 + kFloodKeys * c.gap_us + 1'000'000;
+    EXPECT_EQ(s.step(Screen::kNameEntry), Screen::kSkillQuestion) << c.name;
+    EXPECT_EQ(s.game.state.player_name, std::string(79, 'x')) << c.name;
+    EXPECT_LE(s.host.clock_us() - space_at_us, kAnsweredWithinUs) << c.name;
+    EXPECT_EQ(s.host.keys_left(), 0u) << c.name;
+    // Only keys that were taken beep.
+    EXPECT_LT(s.beeps(), kFloodKeys / 2) << c.name;
+  }
+}
+
 TEST(SkillQuestion, EachAnswerSetsBothPaces) {
   struct Case {
     const char* key;
@@ -71,9 +101,8 @@ TEST(GameFlow, MenuNameSkillThenTheLevelStartsBySkill) {
   s.host.type("3 ").after_ms(5).type("Bo ").after_ms(5).type("a");
   s.run(Screen::kLevelMenu);
   const std::vector<Screen> path(s.visited.begin(), s.visited.begin() + 5);
-  EXPECT_EQ(path, (std::vector<Screen>{Screen::kLevelMenu, Screen::kLevelSetup,
-                                       Screen::kNameEntry, Screen::kSkillQuestion,
-                                       Screen::kLevelStart}));
+  EXPECT_EQ(path, (std::vector<Screen>{Screen::kLevelMenu, Screen::kLevelSetup, Screen::kNameEntry,
+                                       Screen::kSkillQuestion, Screen::kLevelStart}));
   EXPECT_EQ(s.visited[5], Screen::kLetterIntro);  // Advanced players skip the drills
   EXPECT_EQ(s.game.state.player_name, "Bo");
   EXPECT_EQ(s.game.state.level, 3);

@@ -160,5 +160,48 @@ TEST_F(ConsoleTest, BeepsWaitOnlyWhileTheQueueIsFull) {
   }
 }
 
+// While the game waits for room in the sound queue it cannot take keys: a PC's type-ahead
+// keeps the oldest fifteen, and whatever comes once it is full is lost without a sound.
+TEST(ConsoleTypeAhead, WhileTheGameWaitsForTheSoundQueueOnlyFifteenKeysWait) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  struct Case {
+    const char* name;
+    std::string before;  // waiting when the wait starts
+    std::string during;  // arriving 1 ms apart while it lasts
+    std::string kept;
+  };
+  for (const Case& c : {Case{"a burst waiting", letters, "", letters.substr(0, 15)},
+                        Case{"arriving meanwhile", "", letters, letters.substr(0, 15)},
+                        Case{"both", "abcde", letters.substr(5), letters.substr(0, 15)},
+                        Case{"fewer than fit", "ab", "cd", "abcd"}}) {
+    ScriptedHost host;
+    Console console{host};
+    host.type(c.before);
+    for (const char key : c.during) host.after_ms(1).type(std::string(1, key));
+    for (std::size_t i = 0; i < SoundQueue::kCapacity; ++i) console.beep();
+    console.beep();  // waits for the first beep to end
+    ASSERT_EQ(host.clock_us(), kBeepTone.duration_us) << c.name;
+    std::string delivered;
+    for (std::string key = console.poll(); !key.empty(); key = console.poll()) delivered += key;
+    EXPECT_EQ(delivered, c.kept) << c.name;
+    EXPECT_EQ(host.sounds().size(), SoundQueue::kCapacity + 1) << c.name;
+  }
+}
+
+TEST(ConsoleTypeAhead, ABurstAtAReadingScreenIsTakenWholeEvenAfterAFlood) {
+  ScriptedHost host;
+  Console console{host};
+  host.type(std::string(100, 'x'));
+  for (std::size_t i = 0; i <= SoundQueue::kCapacity; ++i) console.beep();
+  EXPECT_EQ(console.poll(), "x");
+  console.empty_keyboard();
+  // Reading again: forty keys sent at once all come, in order.
+  const std::string burst = "the quick brown fox jumps over a lazy do";
+  host.at_ms(1'000).type(burst);
+  std::string taken;
+  for (std::size_t i = 0; i < burst.size(); ++i) taken += console.wait_key();
+  EXPECT_EQ(taken, burst);
+}
+
 }  // namespace
 }  // namespace kc

@@ -52,5 +52,18 @@ TEST(Keyboard, ProgramTextIsCutToFifteenAndBufferIsBounded) {
   EXPECT_FALSE(k.push(PcKey::character('y')));
 }
 
+TEST(Keyboard, KeepingTheTypeAheadOnlyDropsTheNewestKeys) {
+  Keyboard k;
+  k.program(1, "xyz");
+  k.push(PcKey::extended(scan::function_key(1)));
+  for (char c = 'a'; c <= 't'; ++c) k.push(PcKey::character(static_cast<std::uint8_t>(c)));
+  EXPECT_EQ(k.keep_type_ahead_only(), 21 - Keyboard::kTypeAhead);
+  // A function key is one key of the fifteen, whatever its text.
+  std::string delivered;
+  for (std::string key = k.poll(); !key.empty(); key = k.poll()) delivered += key;
+  EXPECT_EQ(delivered, "xyzabcdefghijklmn");
+  EXPECT_EQ(k.keep_type_ahead_only(), 0u);
+}
+
 }  // namespace
 }  // namespace kc

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace kc {
@@ -23,7 +24,9 @@ struct PrintCase {
   std::string check_text;  // that row afterwards, trailing blanks cut
 };
 
-void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PrintCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PrintRules : public ::testing::TestWithParam<PrintCase> {};
 
@@ -63,8 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"tab_on_a_stop_gives_eight", 1, 9, "\tb", false, 1, 18, 1,
                   std::string(16, ' ') + "b"},
         PrintCase{"tab_near_end_goes_to_next_row", 1, 75, "\t", false, 2, 1, 2, ""},
-        PrintCase{"cursor_right_and_left", 1, 5, "a\x1c\x1c" "b\x1d\x1d" "c", false, 1, 8, 1,
-                  "    a cb"},
+        PrintCase{"cursor_right_and_left", 1, 5,
+                  "a\x1c\x1c"
+                  "b\x1d\x1d"
+                  "c",
+                  false, 1, 8, 1, "    a cb"},
         PrintCase{"backspace_is_a_glyph", 1, 1, "a\bb", false, 1, 4, 1, "a\bb"},
         PrintCase{"byte_255_is_kept", 1, 1, "\xff", false, 1, 2, 1, "\xff"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -74,10 +80,10 @@ TEST(ScreenModel, LineEndOnRow24ScrollsRows1To24AndKeepsRow25) {
   for (int r = 1; r <= 25; ++r) s.poke(r, 1, static_cast<std::uint8_t>('A' + r - 1));
   s.locate(24, 10);
   s.line_end();
-  EXPECT_EQ(s.at(1, 1), 'B');    // row 2 moved up
-  EXPECT_EQ(s.at(23, 1), 'X');   // row 24 moved up
-  EXPECT_EQ(s.at(24, 1), ' ');   // a fresh row
-  EXPECT_EQ(s.at(25, 1), 'Y');   // row 25 never moves
+  EXPECT_EQ(s.at(1, 1), 'B');   // row 2 moved up
+  EXPECT_EQ(s.at(23, 1), 'X');  // row 24 moved up
+  EXPECT_EQ(s.at(24, 1), ' ');  // a fresh row
+  EXPECT_EQ(s.at(25, 1), 'Y');  // row 25 never moves
   EXPECT_EQ(s.cursor().row, 24);
 }
 
@@ -95,7 +101,9 @@ TEST(ScreenModel, WrapInLastColumnOfRow25ScrollsAndLandsOnRow24) {
 TEST(ScreenModel, FormFeedClearsAndBellIsCounted) {
   ScreenModel s;
   s.print("hello");
-  EXPECT_EQ(s.print("\x0c" "a\x07"), 1);
+  EXPECT_EQ(s.print("\x0c"
+                    "a\x07"),
+            1);
   EXPECT_EQ(trimmed_row(s, 1), "a");
   EXPECT_EQ(s.cursor().column, 2);
 }
@@ -136,6 +144,70 @@ TEST(ScreenModel, LocateClampsAndCursorShapeIsKept) {
   EXPECT_EQ(s.cursor().first_line, 0);
   EXPECT_TRUE(s.cursor().visible);
   EXPECT_EQ(s.cursor().row, 1);
+}
+
+// The query and the print itself must agree for every byte at every place that matters: the
+// last rows (23 does not scroll, 24 and 25 do) and the columns around the last tab stop and
+// the last cell, on both widths. A mark on row 2 shows a scroll by reaching row 1.
+TEST(ScreenModel, WouldScrollAgreesWithWhatThePrintDoes) {
+  for (int width : {80, 40}) {
+    for (int row : {23, 24, 25}) {
+      for (int from_end : {0, 1, 7, 8, 9, width - 1}) {
+        const int column = width - from_end;
+        for (int b = 0; b < 256; ++b) {
+          const auto byte = static_cast<std::uint8_t>(b);
+          ScreenModel s;
+          s.set_width(width);
+          s.poke(2, 1, 'M');
+          s.locate(row, column);
+          const bool predicted = s.would_scroll(byte);
+          s.print(std::string(1, static_cast<char>(byte)));
+          const bool scrolled = s.at(1, 1) == 'M';
+          EXPECT_EQ(predicted, scrolled)
+              << "byte " << b << " at row " << row << ", column " << column << " of " << width;
+        }
+      }
+    }
+  }
+}
+
+// Whether a text starts on the next row, asked before the print, against where its first
+// byte then lands.
+TEST(ScreenModel, StartsOnNextRowAgreesWithWhereTheTextLands) {
+  for (int column : {1, 2, 40, 75, 79, 80}) {
+    for (std::size_t length : {1u, 2u, 6u, 7u, 80u, 81u}) {
+      ScreenModel s;
+      s.locate(5, column);
+      const std::string text(length, 'z');
+      const bool predicted = s.starts_on_next_row(text);
+      s.print(text);
+      const bool moved = s.at(5, column) != 'z';
+      EXPECT_EQ(predicted, moved) << length << " bytes from column " << column;
+    }
+  }
+}
+
+// Outside the screen there is no cell to read or write: the call is a fault and says so, on
+// either width, while the corner cells are ordinary cells.
+TEST(ScreenModel, CellsOutsideTheScreenAreRefused) {
+  struct Case {
+    int width, row, column;
+  };
+  const Case outside[] = {{80, 0, 1},  {80, 26, 1}, {80, 1, 0},
+                          {80, 1, 81}, {40, 1, 41}, {40, 25, 80}};
+  for (const Case& c : outside) {
+    ScreenModel s;
+    s.set_width(c.width);
+    EXPECT_THROW(s.at(c.row, c.column), std::out_of_range) << c.row << ", " << c.column;
+    EXPECT_THROW(s.poke(c.row, c.column, 'x'), std::out_of_range) << c.row << ", " << c.column;
+  }
+  ScreenModel s;
+  s.set_width(40);
+  s.poke(25, 40, 'x');
+  s.poke(1, 1, 'y');
+  EXPECT_EQ(s.at(25, 40), 'x');
+  EXPECT_EQ(s.at(1, 1), 'y');
+  EXPECT_THROW(s.row_bytes(26), std::out_of_range);
 }
 
 }  // namespace

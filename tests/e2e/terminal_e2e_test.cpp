@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/game_in_pane.h"
+#include "support/temp_directory.h"
 #include "support/tmux_session.h"
 
 namespace kc::test {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/temp_directory.h"
 #include "support/tmux_session.h"
 
 namespace kc::test {

@@ -15,25 +15,17 @@
 #include "game/fatal_error.h"
 #include "records/score_file.h"
 #include "records/score_text.h"
+#include "support/temp_directory.h"
 
 namespace {
 
 // One file in a folder of this process's own, removed at exit.
 class ScratchTable {
  public:
-  ScratchTable() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kc-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder_ = pattern;
-  }
-  ~ScratchTable() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::filesystem::path file() const { return folder_ / "SCORE.DTA"; }
+  std::filesystem::path file() const { return folder_.path() / "SCORE.DTA"; }
 
  private:
-  std::filesystem::path folder_;
+  kc::test::TempDirectory folder_{"kc-fuzz"};
 };
 
 // The file holding the text reads as the text does: the same table when it is complete,

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 
 #include "console/screen_model.h"
@@ -75,7 +76,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 5: {
         const int row = in.int16();
         const int column = in.int16();
-        screen.poke(row, column, in.byte());
+        const std::uint8_t byte = in.byte();
+        const bool inside =
+            row >= 1 && row <= ScreenModel::kRows && column >= 1 && column <= screen.width();
+        if (inside) {
+          screen.poke(row, column, byte);
+          KC_FUZZ_CHECK(screen.at(row, column) == byte);
+          break;
+        }
+        // A cell outside the screen is refused, and the screen is left as it was.
+        const std::uint64_t version = screen.version();
+        bool refused = false;
+        try {
+          screen.poke(row, column, byte);
+        } catch (const std::out_of_range&) {
+          refused = true;
+        }
+        KC_FUZZ_CHECK(refused && screen.version() == version);
         break;
       }
       case 6:

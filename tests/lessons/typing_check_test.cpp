@@ -58,6 +58,23 @@ TEST_F(TypingCheckTest, AWrongKeyBeepsAndNamesTheExpectedKey) {
   expect_cursor(12, 3, true);
 }
 
+TEST_F(TypingCheckTest, FortyKeysSentAtOnceAreAllTakenInOrder) {
+  // A drill line pasted, four wrong keys among its keys: each wrong key beeps and the right
+  // one after it goes on, so a key lost or taken out of order leaves the line unfinished.
+  const std::string line = "asdf jkl; fdsa ;lkj asdf jkl; fdsa ;";
+  std::string burst;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (i % 9 == 3) burst += 'q';
+    burst += line[i];
+  }
+  ASSERT_EQ(burst.size(), 40u);
+  s.host.type(burst);
+  EXPECT_EQ(check(line), kTypingCompleted);
+  EXPECT_EQ(s.beeps(), 4);
+  EXPECT_EQ(s.host.keys_left(), 0u);
+  EXPECT_EQ(s.host.clock_us(), 0);
+}
+
 TEST_F(TypingCheckTest, AnExpectedBlankAsksForTheSpaceBar) {
   s.host.type("asdf").type("j");
   check_until_waiting("asdf jkl;");

@@ -133,14 +133,13 @@ TEST(RecordResult, AWriterKilledBeforeTheRenameLeavesTheOldTableAndTheNextGameTi
   EXPECT_EQ(now[1], filled_table()[0]);
 }
 
-TEST(RecordResult, LeftoversOfEarlierVersionsGoAndAPlantedLinkIsNeverFollowed) {
+TEST(RecordResult, LeftoversOfDeadWritersGoAndAPlantedLinkIsNeverFollowed) {
   ScoreDir dir;
   dir.write(format_score_table(filled_table()));
   ScoreDir elsewhere;
   ScoreDir::write_file(elsewhere.path() / "victim", "keep me");
-  // What games before this one left: their lock file and a numbered temporary file; and a
-  // link planted under the first name this process would give its new file.
-  ScoreDir::write_file(dir.path() / "SCORE.DTA.lock", "");
+  // What a game killed before its rename left: a numbered temporary file; and a link planted
+  // under the first name this process would give its new file.
   ScoreDir::write_file(dir.path() / "SCORE.DTA.tmp.4242.0", "stale");
   std::filesystem::create_symlink(
       elsewhere.path() / "victim",

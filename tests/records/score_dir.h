@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "records/score_file.h"
+#include "support/temp_directory.h"
 
 namespace kc {
 // Failures show an entry as the file would hold it.
@@ -27,22 +28,8 @@ namespace kc::test {
 // A directory of its own for each test that touches a table file, removed afterwards.
 class ScoreDir {
  public:
-  ScoreDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kc-records-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~ScoreDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScoreDir(const ScoreDir&) = delete;
-  ScoreDir& operator=(const ScoreDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path table() const { return path_ / "SCORE.DTA"; }
+  const std::filesystem::path& path() const { return dir_.path(); }
+  std::filesystem::path table() const { return path() / "SCORE.DTA"; }
 
   // Writes the table file and dates it far back, so that any rewrite shows in its time.
   void write(std::string_view bytes) const { write_file(table(), bytes); }
@@ -72,14 +59,14 @@ class ScoreDir {
 
   std::set<std::string> entries() const {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) {
+    for (const auto& e : std::filesystem::directory_iterator(path())) {
       names.insert(e.path().filename().string());
     }
     return names;
   }
 
  private:
-  std::filesystem::path path_;
+  TempDirectory dir_{"kc-records"};
 };
 
 // A table with the given entries at the top and empty records below them.

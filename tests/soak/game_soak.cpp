@@ -16,11 +16,11 @@
 #include <string_view>
 
 #include "app/flow.h"
-#include "app/title_prompt.h"
 #include "records/score_text.h"
 #include "soak/invariants.h"
 #include "soak/key_stream.h"
 #include "soak/soak_host.h"
+#include "support/temp_directory.h"
 
 namespace kc::soak {
 namespace {
@@ -62,9 +62,6 @@ struct Broken : std::runtime_error {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kc-soak-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-    path_ = pattern;
     ScoreTable table;
     for (int i = 0; i < kTableSize; ++i) {
       // Modest results, so that the soak's players often enter the table.
@@ -73,14 +70,10 @@ class ScratchFolder {
     }
     std::ofstream(table_file(), std::ios::binary) << format_score_table(table);
   }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::filesystem::path table_file() const { return path_ / "SCORE.DTA"; }
+  std::filesystem::path table_file() const { return folder_.path() / "SCORE.DTA"; }
 
  private:
-  std::filesystem::path path_;
+  test::TempDirectory folder_{"kc-soak"};
 };
 
 constexpr Screen kEveryScreen[] = {
@@ -148,8 +141,7 @@ class Soak {
     } current(*this, console, game);
     stream_.new_player();
     ++games_;
-    start_up(console);
-    kc::run(game, Screen::kTitle, [this](Screen s) {
+    play_game(game, [this](Screen s) {
       screen_ = s;
       ++entered_[s];
       keys_on_screen_ = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_directory.h"
 #include "support/tmux_session.h"
 
 namespace kc::test {

@@ -57,19 +57,6 @@ class TmuxSession {
 bool eventually(const std::function<bool()>& done,
                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-// A fresh directory that is removed with everything in it when the object goes.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // The whole content of a file, or empty when it cannot be read.
 std::string read_text_file(const std::filesystem::path& path);
 

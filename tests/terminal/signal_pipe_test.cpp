@@ -1,5 +1,6 @@
 #include "terminal/signal_pipe.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -62,6 +63,21 @@ TEST(SignalPipe, StartsAfreshForTheNextHost) {
   SignalPipe second;
   EXPECT_EQ(second.quit_signal(), 0);
   EXPECT_FALSE(readable(second.fd()));
+}
+
+// Both ends are set up the same way with pipe2 or with pipe and fcntl: the write end must
+// never block a handler, however many signals come, and neither end may pass to a program the
+// game starts.
+TEST(SignalPipe, AFloodOfSignalsNeverBlocksAndThePipeStaysOutOfOtherPrograms) {
+  SignalPipe pipe;
+  pipe.watch_window_changes();
+  EXPECT_NE(fcntl(pipe.fd(), F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_NE(fcntl(pipe.fd(), F_GETFD) & FD_CLOEXEC, 0);
+  // Far more bytes than a pipe holds: a blocking write end would hang here, in the handler.
+  for (int i = 0; i < 100'000; ++i) std::raise(SIGWINCH);
+  EXPECT_TRUE(readable(pipe.fd()));
+  pipe.drain();  // and reading them never blocks once they are gone
+  EXPECT_FALSE(readable(pipe.fd()));
 }
 
 }  // namespace

@@ -124,6 +124,78 @@ TEST(TerminalFrame, DrawsOnlyTheCellsThatChange) {
   }
 }
 
+// The cells written for the changes between two rows 5, as "column:glyph" with a "w" for a
+// wide character.
+std::string writes_between(int shown_width, const std::string& shown, int next_width,
+                           const std::string& next) {
+  const auto screen_of = [](int width, const std::string& text) {
+    ScreenModel screen;
+    screen.set_width(width);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      screen.poke(5, static_cast<int>(i) + 1, static_cast<std::uint8_t>(text[i]));
+    }
+    return screen;
+  };
+  FrameRows drawn{};
+  forget_frame(drawn);
+  std::vector<CellChange> changes;
+  diff_frame(screen_of(shown_width, shown), true, drawn, changes);
+  diff_frame(screen_of(next_width, next), true, drawn, changes);
+  std::vector<CellChange> writes;
+  with_short_gaps_written(changes, drawn, writes);
+  std::string text;
+  for (const CellChange& write : writes) {
+    EXPECT_EQ(write.row, 4);
+    const char glyph = write.glyph < 0x80 ? static_cast<char>(write.glyph) : '?';
+    text += (text.empty() ? "" : " ") + std::to_string(write.column) + ":" + glyph +
+            (write.cells == 2 ? "w" : "");
+  }
+  return text;
+}
+
+TEST(TerminalFrame, WritesShortGapsAgainInsteadOfJumpingThem) {
+  struct Case {
+    const char* what;
+    int shown_width;
+    const char* shown;
+    int next_width;
+    const char* next;
+    const char* writes;
+  };
+  const Case cases[] = {
+      {"side by side: nothing between", 80, "ab", 80, "xy", "0:x 1:y"},
+      {"a gap of one", 80, "a-b", 80, "x-y", "0:x 1:- 2:y"},
+      {"a gap of four, the longest written", 80, "a1234b", 80, "x1234y", "0:x 1:1 2:2 3:3 4:4 5:y"},
+      {"a gap of five is jumped", 80, "a12345b", 80, "x12345y", "0:x 6:y"},
+      {"the first change of a row is never led in", 80, "  ab", 80, "  xb", "2:x"},
+      // In 40 columns a full-width letter covers two cells; half of one is never written.
+      {"a wide letter in the gap", 40, "aKb", 40, "xKy", "0:?w 4:?w"},
+      {"a doubled blank in the gap", 40, "a b", 40, "x y", "0:?w 2:  3:  4:?w"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(writes_between(c.shown_width, c.shown, c.next_width, c.next), c.writes) << c.what;
+  }
+}
+
+TEST(TerminalFrame, AGapIsNeverWrittenAcrossRows) {
+  ScreenModel screen;
+  FrameRows drawn{};
+  forget_frame(drawn);
+  std::vector<CellChange> changes;
+  diff_frame(screen, true, drawn, changes);
+  // Column 3 of the next row is two cells on from column 1, but a whole row away.
+  screen.poke(3, 1, 'a');
+  screen.poke(4, 3, 'b');
+  diff_frame(screen, true, drawn, changes);
+  std::vector<CellChange> writes;
+  with_short_gaps_written(changes, drawn, writes);
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0].row, 2);
+  EXPECT_EQ(writes[0].column, 0);
+  EXPECT_EQ(writes[1].row, 3);
+  EXPECT_EQ(writes[1].column, 2);
+}
+
 TEST(TerminalFrame, AForgottenFrameIsDrawnWhole) {
   ScreenModel screen;
   FrameRows drawn{};

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -24,8 +25,8 @@
 #include <vector>
 
 #include "audio/bell_sink.h"
+#include "console/tone.h"
 #include "support/process_io.h"
-#include "terminal/terminal_bell.h"
 
 namespace kc {
 namespace {
@@ -81,7 +82,9 @@ class ChildOnTerminal {
       }
       std::string report;
       try {
-        TerminalHost host(std::make_unique<BellSink>(ring_terminal_bell));
+        TerminalHost host([](std::function<void()> ring_bell) {
+          return std::make_unique<BellSink>(std::move(ring_bell));
+        });
         report = body(host, channel);
         host.restore();
       } catch (const TerminalUnavailable& error) {
@@ -315,6 +318,35 @@ TEST(TerminalHostOnATerminal, DrawsEverythingAgainWhenTheProgramGoesOn) {
   EXPECT_NE(again.find("\x1B[7;20H\x1B[?12l\x1B[?25h\x1B[3 q"), std::string::npos)
       << "the cursor in its place and shape: " << printable(again);
   EXPECT_EQ(again.find("LEVEL 1"), again.rfind("LEVEL 1")) << "drawn once";
+}
+
+// Without a sound system a beep is the terminal's bell, sent by the host's own output at once
+// (no frame follows to carry it), once for each beep.
+TEST(TerminalHostOnATerminal, ABeepRingsTheBellAtOnce) {
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel&) {
+        ScreenModel screen;
+        screen.print("LEVEL 1");
+        host.present(screen);
+        const std::string marker = "\x1B_step\x1B\\";
+        if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+        host.sound(kBeepTone, host.now_us());
+        if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+        host.sound(kBeepTone, host.now_us() + 30'000);
+        host.sleep_until(host.now_us() + 100'000);
+        host.present(screen);
+        return std::string("done=1");
+      },
+      "xterm-256color");
+  ASSERT_TRUE(child.started());
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  const std::vector<std::string> steps = split_at_markers(child.output());
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(std::count(steps[0].begin(), steps[0].end(), '\a'), 0) << printable(steps[0]);
+  EXPECT_EQ(steps[1], "\a") << "the first beep, on its own: " << printable(steps[1]);
+  EXPECT_EQ(std::count(steps[2].begin(), steps[2].end(), '\a'), 1)
+      << "the second, when it falls due: " << printable(steps[2]);
 }
 
 // Home and End in the spellings of tmux, rxvt and xterm's two modes, typed on a terminal

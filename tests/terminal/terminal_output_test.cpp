@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "console/screen_model.h"
+#include "support/terminal_picture.h"
 #include "terminal/terminal_caps.h"
+#include "terminal/terminal_frame.h"
 
 namespace kc {
 namespace {
+
+using test::TerminalPicture;
 
 TerminalCaps ansi_caps(const std::string& name) {
   TerminalCaps caps;
@@ -68,8 +76,15 @@ TEST(CursorSequences, PaddingIsDropped) {
   EXPECT_EQ(without_padding("cost $5"), "cost $5");
 }
 
+// Applies what `out` gathered to the picture, as the terminal would on a flush.
+void show(TerminalOutput& out, TerminalPicture& picture) {
+  picture.apply(out.pending());
+  out.discard_pending();
+}
+
 TEST(TerminalOutput, MovesOnlyWhereTheCursorIsNotAlready) {
   TerminalOutput out(ansi_caps("xterm"), true);
+  TerminalPicture picture(25, 80);
   out.set_size(25, 80);
   out.move_to(4, 9);
   out.put(U'A', 1);
@@ -79,24 +94,156 @@ TEST(TerminalOutput, MovesOnlyWhereTheCursorIsNotAlready) {
   out.move_to(4, 13);
   out.put(U'B', 1);
   out.move_to(5, 0);
-  EXPECT_EQ(out.pending(),
-            "\x1B[5;10H\x1B[37m\x1B[40m"
-            "A\xE2\x96\x92\xEF\xBC\xAB"
-            "B\x1B[6;1H");
+  show(out, picture);
+  EXPECT_EQ(picture.row(4, 8, 7), std::u32string(U" A\u2592\uFF2B\0B ", 7));
+  for (int x = 9; x <= 13; ++x) EXPECT_TRUE(picture.in_game_colours(4, x)) << "column " << x;
+  EXPECT_FALSE(picture.in_game_colours(4, 14));
+  EXPECT_EQ(picture.moves(), 2) << "the first cell, and the next row";
+  EXPECT_EQ(picture.cursor_y(), 5);
+  EXPECT_EQ(picture.cursor_x(), 0);
 }
 
 TEST(TerminalOutput, ForgetsTheCursorInTheLastColumnAndSparesTheLastCellWithoutXenl) {
   TerminalCaps caps = ansi_caps("xterm");
   caps.moves_after_last_column = false;
   TerminalOutput out(caps, true);
+  // Such a terminal scrolls once its bottom-right cell is written.
+  TerminalPicture picture(25, 80, true);
   out.set_size(25, 80);
   out.move_to(3, 79);
   out.put(U'x', 1);
   out.move_to(4, 0);  // where a wrap would have taken it, but terminals differ
   out.put(U'y', 1);
-  out.move_to(24, 79);
+  out.move_to(24, 78);
+  out.put(U'w', 1);
   out.put(U'z', 1);  // would scroll the whole terminal
-  EXPECT_EQ(out.pending(), "\x1B[4;80H\x1B[37m\x1B[40mx\x1B[5;1Hy\x1B[25;80H");
+  show(out, picture);
+  EXPECT_EQ(picture.at(3, 79), U'x');
+  EXPECT_EQ(picture.at(4, 0), U'y');
+  EXPECT_EQ(picture.row(24, 78, 2), U"w ");
+}
+
+// A frame as the terminal host draws it: the cells that changed, with the short gaps
+// between them written again, put where the area stands.
+void draw_frame(const ScreenModel& screen, const FrameLayout& layout, FrameRows& drawn,
+                TerminalOutput& out) {
+  std::vector<CellChange> changes;
+  std::vector<CellChange> writes;
+  diff_frame(screen, true, drawn, changes);
+  with_short_gaps_written(changes, drawn, writes);
+  out.put_cells(writes, layout.top, layout.left);
+}
+
+// Compares the whole terminal with the screen: the area shows each row's terminal cells in
+// the game's colours, and the margins stay blank in the terminal's own.
+void expect_terminal_shows(const TerminalPicture& picture, const ScreenModel& screen,
+                           const FrameLayout& layout, int lines, int columns,
+                           const std::string& when) {
+  for (int y = 0; y < lines; ++y) {
+    const int row = y - layout.top;
+    for (int x = 0; x < columns; ++x) {
+      const int column = x - layout.left;
+      const bool in_area =
+          row >= 0 && row < FrameLayout::kRows && column >= 0 && column < FrameLayout::kColumns;
+      const char32_t expected =
+          in_area ? terminal_row(screen, row + 1, true)[static_cast<std::size_t>(column)] : U' ';
+      ASSERT_EQ(picture.at(y, x), expected) << when << ": terminal row " << y << ", column " << x;
+      ASSERT_EQ(picture.in_game_colours(y, x), in_area)
+          << when << ": terminal row " << y << ", column " << x;
+    }
+  }
+}
+
+TEST(TerminalOutput, EachFrameLeavesTheTerminalShowingTheScreen) {
+  constexpr int kLines = 30;
+  constexpr int kColumns = 100;
+  TerminalOutput out(ansi_caps("xterm"), true);
+  TerminalPicture picture(kLines, kColumns);
+  out.set_size(kLines, kColumns);
+  const FrameLayout layout = layout_frame(kLines, kColumns);
+  FrameRows drawn{};
+  out.clear_screen();
+  forget_frame(drawn);
+
+  ScreenModel screen;
+  struct Step {
+    const char* what;
+    std::function<void(ScreenModel&)> change;
+  };
+  const Step steps[] = {
+      {"the first frame", [](ScreenModel& s) { s.print("LEVEL 1"); }},
+      {"a sentence",
+       [](ScreenModel& s) {
+         s.locate(10, 5);
+         s.print("the cat sat on a mat");
+       }},
+      // Changes two cells, one or four apart, and a word five cells on.
+      {"some letters of it",
+       [](ScreenModel& s) {
+         s.poke(10, 5, 'T');
+         s.poke(10, 9, 'C');
+         s.poke(10, 14, 'S');
+         s.poke(10, 24, 'M');
+       }},
+      {"a falling letter", [](ScreenModel& s) { s.poke(2, 36, 'X'); }},
+      {"a falling letter, a row on",
+       [](ScreenModel& s) {
+         s.poke(2, 36, ' ');
+         s.poke(3, 36, 'X');
+       }},
+      {"box drawing and the last cell",
+       [](ScreenModel& s) {
+         s.poke(25, 1, 201);
+         s.poke(25, 2, 205);
+         s.poke(25, 80, 188);
+       }},
+      {"forty columns, full-width letters",
+       [](ScreenModel& s) {
+         s.set_width(40);
+         s.locate(12, 15);
+         s.print("Keycascade");
+       }},
+      {"one full-width letter changes", [](ScreenModel& s) { s.poke(12, 16, 'E'); }},
+      {"back to eighty",
+       [](ScreenModel& s) {
+         s.set_width(80);
+         s.print("a b c");
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change(screen);
+    draw_frame(screen, layout, drawn, out);
+    show(out, picture);
+    expect_terminal_shows(picture, screen, layout, kLines, kColumns, step.what);
+  }
+}
+
+TEST(TerminalOutput, AShortGapCostsNoMove) {
+  TerminalOutput out(ansi_caps("xterm"), true);
+  TerminalPicture picture(25, 80);
+  out.set_size(25, 80);
+  const FrameLayout layout = layout_frame(25, 80);
+  FrameRows drawn{};
+  forget_frame(drawn);
+  ScreenModel screen;
+  screen.locate(10, 1);
+  screen.print("a b  c     d");
+  draw_frame(screen, layout, drawn, out);
+  show(out, picture);
+  struct Case {
+    int column;  // of the second change, the first being column 1
+    int moves;
+  };
+  // Gaps of one, four and ten unchanged cells.
+  for (const Case c : {Case{3, 1}, Case{6, 1}, Case{12, 2}}) {
+    const int before = picture.moves();
+    screen.poke(10, 1, screen.at(10, 1) == 'a' ? 'A' : 'a');
+    screen.poke(10, c.column, static_cast<std::uint8_t>(screen.at(10, c.column) ^ 0x20));
+    draw_frame(screen, layout, drawn, out);
+    show(out, picture);
+    EXPECT_EQ(picture.moves() - before, c.moves) << "column " << c.column;
+    expect_terminal_shows(picture, screen, layout, 25, 80, "column " + std::to_string(c.column));
+  }
 }
 
 TEST(TerminalOutput, SendsACursorStateOnlyWhenItChanges) {

@@ -1,20 +1,41 @@
 // The table the player takes out of the page and brings into it: the same SCORE.DTA bytes
 // the terminal game reads and writes.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import { test } from 'node:test';
+import { mkdtemp, open, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { chromium } from 'playwright-core';
 
-import { openGame, screenText, waitForText } from './harness.mjs';
+import { chromiumPath, openGame, screenText, serve, waitForText } from './harness.mjs';
 import { servedPageAndBrowser } from './suite.mjs';
-import { TABLE_CONTINUE, quickLevelToPlayAgain, row, storedTable, tableBytes, tableLine } from './player.mjs';
+import {
+  TABLE_CONTINUE, TITLE_PROMPT, quickLevelToPlayAgain, row, storedTable, tableBytes, tableLine,
+} from './player.mjs';
 
 const env = servedPageAndBrowser();
 
-async function upload(page, text) {
+async function upload(page, text, name = 'SCORE.DTA') {
   await page.setInputFiles('#upload-table', {
-    name: 'SCORE.DTA', mimeType: 'application/octet-stream', buffer: Buffer.from(text, 'latin1'),
+    name, mimeType: 'application/octet-stream', buffer: Buffer.from(text, 'latin1'),
   });
 }
+
+async function tableMessage(page, pattern) {
+  await page.waitForFunction((s) => new RegExp(s).test(document.getElementById('table-message').textContent),
+                             pattern.source);
+  return page.textContent('#table-message');
+}
+
+async function downloaded(page) {
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }),
+                                        page.click('#download-table')]);
+  assert.equal(download.suggestedFilename(), 'SCORE.DTA');
+  return (await readFile(await download.path())).toString('latin1');
+}
+
+const GAME_LIMIT = 65536;
+const TEN_EMPTY = '"",0,0,0\r\n'.repeat(9);
 
 test('a loaded table is played into and downloads with the same bytes', async () => {
   const context = await env.browser.newContext({ acceptDownloads: true });
@@ -27,10 +48,6 @@ test('a loaded table is played into and downloads with the same bytes', async ()
   await page.waitForFunction(() => /^Loaded SCORE\.DTA/.test(document.getElementById('table-message').textContent));
   assert.equal(await storedTable(page), brought);
 
-  // A file that is not a whole table is refused and the stored one stays.
-  await upload(page, '"Oops",1,2\r\n\x1a');
-  await page.waitForFunction(() => /does not hold a whole top-ten table/.test(document.getElementById('table-message').textContent));
-  assert.equal(await storedTable(page), brought);
 
   // The game reads the loaded table: level 1 with 0 points goes in below Max.
   await quickLevelToPlayAgain(page, 'Ned');
@@ -43,9 +60,7 @@ test('a loaded table is played into and downloads with the same bytes', async ()
   await page.waitForFunction(async (want) => String.fromCharCode(...(await window.kcPage.table.stored())) === want,
                              played, { timeout: 15000 });
 
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-table')]);
-  assert.equal(download.suggestedFilename(), 'SCORE.DTA');
-  assert.equal((await readFile(await download.path())).toString('latin1'), played);
+  assert.equal(await downloaded(page), played);
   await context.close();
 });
 
@@ -83,4 +98,237 @@ test('the game ends on the page as on a terminal: quit, or the one line of a fat
                               null, { timeout: 15000 });
   assert.match(await screenText(early), /^\s*$/, 'the title never began');
   await context.close();
+});
+
+describe('a file the player loads', () => {
+  let folder;
+  before(async () => {
+    folder = await mkdtemp(join(tmpdir(), 'keycascade-upload-'));
+  });
+  after(() => rm(folder, { recursive: true, force: true }));
+
+  test('is judged by the game\'s own reader, and no more of it is read than a table can hold', async (t) => {
+    // 600 MB that take no room: a sparse file, chosen by its path as a player would.
+    const huge = join(folder, 'huge.dta');
+    const handle = await open(huge, 'w');
+    await handle.truncate(600 * 1024 * 1024);
+    await handle.close();
+    const cases = [
+      { what: 'a table that ends early', name: 'SCORE.DTA', text: '"Oops",1,2\r\n\x1a',
+        message: 'Not loaded: SCORE.DTA in /upload ends after 3 of the 40 items; ' +
+                 'it must hold the ten records of the top-ten table.' },
+      // The whole file would parse, but the game reads no further than its limit and stops
+      // there: the page must not take what the game then refuses at every start.
+      { what: 'a first name of 70,000 characters', name: 'long.dta',
+        text: `"${'x'.repeat(70000)}",1,2,3\r\n${TEN_EMPTY}\x1a`,
+        message: `Not loaded: long.dta in /upload holds more than ${GAME_LIMIT} bytes before its ` +
+                 'last item; it must hold the ten records of the top-ten table.' },
+      { what: 'a file of 600 MB', path: huge,
+        message: `Not loaded: huge.dta holds ${600 * 1024 * 1024} bytes, more than the ` +
+                 `${GAME_LIMIT} the game reads of a top-ten table.`,
+        unread: true },
+    ];
+    const context = await env.browser.newContext();
+    const page = await openGame(context, env.server.url);
+    const kept = tableBytes([['Kim', 3, 120, 25]]);
+    await upload(page, kept);
+    await tableMessage(page, /^Loaded SCORE\.DTA/);
+    // Every read of a file's bytes the page makes, by how many bytes it asks for.
+    await page.evaluate(() => {
+      window.bytesRead = [];
+      for (const method of ['arrayBuffer', 'text', 'stream', 'bytes']) {
+        const original = Blob.prototype[method];
+        if (!original) continue;
+        Blob.prototype[method] = function read(...rest) {
+          window.bytesRead.push(this.size);
+          return original.apply(this, rest);
+        };
+      }
+      const readAs = FileReader.prototype.readAsArrayBuffer;
+      FileReader.prototype.readAsArrayBuffer = function read(blob) {
+        window.bytesRead.push(blob.size);
+        return readAs.call(this, blob);
+      };
+    });
+    for (const c of cases) {
+      await page.evaluate(() => {
+        window.bytesRead = [];
+        document.getElementById('table-message').textContent = '';
+      });
+      const started = Date.now();
+      if (c.path) await page.setInputFiles('#upload-table', c.path);
+      else await upload(page, c.text, c.name);
+      assert.equal(await tableMessage(page, /^Not loaded/), c.message, c.what);
+      t.diagnostic(`${c.what}: refused ${Date.now() - started} ms after it was chosen`);
+      const reads = await page.evaluate(() => window.bytesRead);
+      if (c.unread) assert.deepEqual(reads, [], `${c.what}: nothing of it is read`);
+      else assert.ok(reads.every((size) => size <= GAME_LIMIT + 16 * 1024), `${c.what}: reads ${reads}`);
+      assert.equal(await storedTable(page), kept, `${c.what}: the stored table stays`);
+    }
+    // The game still starts with the table it had.
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById('gate').textContent === 'Press a key to start');
+    await page.keyboard.press('Enter');
+    await waitForText(page, TITLE_PROMPT, 60000);
+    await context.close();
+  });
+});
+
+describe('a save the browser refuses', () => {
+  // Both ways a save fails after the game has placed its result: the site's data cleared
+  // under the page (its database closed for it), and writes that fail (a full disk, say).
+  const spoilers = [
+    ['the site\'s data cleared', async (page) => {
+      const session = await page.context().newCDPSession(page);
+      await session.send('Storage.clearDataForOrigin',
+                         { origin: new URL(env.server.url).origin, storageTypes: 'indexeddb' });
+      await session.detach();
+    }],
+    ['writes that fail', (page) => page.evaluate(() => {
+      IDBObjectStore.prototype.put = () => {
+        throw new DOMException('the disk is full', 'QuotaExceededError');
+      };
+    })],
+  ];
+  for (const [what, spoil] of spoilers) {
+    test(`(${what}) still lets the player download the table with the new result`, async () => {
+      const context = await env.browser.newContext({ acceptDownloads: true });
+      const page = await openGame(context, env.server.url);
+      await quickLevelToPlayAgain(page, 'Ned');
+      await spoil(page);
+      await page.keyboard.type('N');
+      await waitForText(page, TABLE_CONTINUE);
+      assert.equal(await tableMessage(page, /could not be saved/),
+                   'The table could not be saved in this browser; download it to keep it.');
+      assert.equal(await downloaded(page), tableBytes([['Ned', 1, 0, 0]]));
+      await context.close();
+    });
+  }
+});
+
+// A page served over plain http from a name that is not localhost has no Web Locks; the
+// table's lock is then the lease kept in IndexedDB.
+describe('two tabs on a plain-http origin', () => {
+  const HOST = 'keycascade.test';
+  const plain = {};
+  before(async () => {
+    plain.server = await serve();
+    const args = [`--host-resolver-rules=MAP ${HOST} 127.0.0.1`];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    plain.browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+    plain.url = `http://${HOST}:${new URL(plain.server.url).port}/`;
+  });
+  after(async () => {
+    await plain.browser?.close();
+    plain.server?.close();
+  });
+
+  // A page of the origin without a game that takes the table's lock and keeps it until told.
+  async function holdLock(context) {
+    const holder = await context.newPage();
+    await holder.goto(`${plain.url}page.css`);
+    await holder.evaluate(async () => {
+      const { LeaseLock } = await import('/table.js');
+      const database = await new Promise((resolve, reject) => {
+        const opening = indexedDB.open('keycascade', 1);
+        opening.onsuccess = () => resolve(opening.result);
+        opening.onerror = () => reject(opening.error);
+      });
+      window.lease = new LeaseLock(database);
+      await new Promise((held) => {
+        window.lease.request(() => new Promise((release) => {
+          window.letGo = release;
+          held();
+        }));
+      });
+    });
+    return holder;
+  }
+
+  function leaseRecord(page) {
+    return page.evaluate(async () => {
+      const { LEASE_KEY } = await import('/table.js');
+      const database = await new Promise((resolve, reject) => {
+        const opening = indexedDB.open('keycascade', 1);
+        opening.onsuccess = () => resolve(opening.result);
+        opening.onerror = () => reject(opening.error);
+      });
+      const reading = database.transaction('files').objectStore('files').get(LEASE_KEY);
+      const lease = await new Promise((resolve) => { reading.onsuccess = () => resolve(reading.result); });
+      database.close();
+      return lease ?? null;
+    });
+  }
+
+  async function twoGamesAtPlayAgain(context) {
+    const tabs = [await openGame(context, plain.url), await openGame(context, plain.url)];
+    assert.deepEqual(await tabs[0].evaluate(() => [isSecureContext, 'locks' in navigator]), [false, false],
+                     'the origin has no Web Locks');
+    await Promise.all([quickLevelToPlayAgain(tabs[0], 'Ann'), quickLevelToPlayAgain(tabs[1], 'Bob')]);
+    // Each tab tells when its game asks for the table's lock.
+    for (const tab of tabs) {
+      await tab.evaluate(() => {
+        const table = window.kcPage.table;
+        const lock = table.lock.bind(table);
+        window.lockAsked = false;
+        table.lock = () => {
+          window.lockAsked = true;
+          return lock();
+        };
+      });
+    }
+    return tabs;
+  }
+
+  const bothKept = /^"(Ann|Bob)",1,0,0\r\n"(Ann|Bob)",1,0,0\r\n("",0,0,0\r\n){8}\x1a$/;
+
+  test('wait for a tab that holds the lock for longer than a lease, and both keep their results', async () => {
+    const context = await plain.browser.newContext();
+    const tabs = await twoGamesAtPlayAgain(context);
+    const holder = await holdLock(context);
+    const first = await leaseRecord(holder);
+    assert.ok(first, 'the holder has its lease');
+    await Promise.all(tabs.map((tab) => tab.keyboard.type('N')));
+    await Promise.all(tabs.map((tab) => tab.waitForFunction(() => window.lockAsked)));
+    // The holder renews its lease: once it has held it past the end of the first one, both
+    // games are still waiting for it, not done with tables of their own.
+    await holder.waitForFunction((end) => Date.now() > end, first.expires, { timeout: 15000, polling: 100 });
+    const renewed = await leaseRecord(holder);
+    assert.equal(renewed.owner, first.owner, 'the lease is still the holder\'s');
+    assert.ok(renewed.expires > first.expires, 'and it was renewed');
+    for (const tab of tabs) {
+      assert.doesNotMatch(await screenText(tab), new RegExp(TABLE_CONTINUE), 'a game went past the lock');
+    }
+    await holder.evaluate(() => window.letGo());
+    await Promise.all(tabs.map((tab) => waitForText(tab, TABLE_CONTINUE)));
+    await tabs[0].waitForFunction(async () => {
+      const text = String.fromCharCode(...(await window.kcPage.table.stored()));
+      return text.includes('"Ann"') && text.includes('"Bob"');
+    }, null, { timeout: 15000 });
+    assert.match(await storedTable(tabs[0]), bothKept);
+    assert.equal(await tabs[0].textContent('#table-message'), '', 'no notice about tabs');
+    await context.close();
+  });
+
+  test('go on once the lease of a tab that died holding it has run out', async () => {
+    const context = await plain.browser.newContext();
+    const tabs = await twoGamesAtPlayAgain(context);
+    const holder = await holdLock(context);
+    const dead = await leaseRecord(holder);
+    // The renderer killed: no page-hide, no giving back; only the lease's end frees it.
+    const session = await context.newCDPSession(holder);
+    const crashed = holder.waitForEvent('crash');
+    session.send('Page.crash').catch(() => {});
+    await crashed;
+    await Promise.all(tabs.map((tab) => tab.keyboard.type('N')));
+    await Promise.all(tabs.map((tab) => waitForText(tab, TABLE_CONTINUE)));
+    const done = await tabs[0].evaluate(() => Date.now());
+    assert.ok(done >= dead.expires, `a game went on ${dead.expires - done} ms before the dead tab's lease ended`);
+    await tabs[0].waitForFunction(async () => {
+      const text = String.fromCharCode(...(await window.kcPage.table.stored()));
+      return text.includes('"Ann"') && text.includes('"Bob"');
+    }, null, { timeout: 15000 });
+    assert.match(await storedTable(tabs[0]), bothKept);
+    await context.close();
+  });
 });

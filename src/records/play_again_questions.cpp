@@ -1,4 +1,4 @@
-#include "records/questions.h"
+#include "records/play_again_questions.h"
 
 #include <string>
 #include <string_view>

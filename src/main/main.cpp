@@ -6,12 +6,10 @@
 
 #include "app/flow.h"
 #include "app/score_file_check.h"
-#include "app/title_prompt.h"
 #include "audio/audio_output.h"
 #include "console/console.h"
 #include "game/fatal_error.h"
 #include "game/game.h"
-#include "terminal/terminal_bell.h"
 #include "terminal/terminal_host.h"
 
 namespace {
@@ -31,8 +29,7 @@ Outcome play(kc::TerminalHost& host) {
   try {
     kc::Console console(host);
     kc::Game game(console);
-    kc::start_up(console);
-    kc::run(game, kc::Screen::kTitle);
+    kc::play_game(game);
     return {};
   } catch (const kc::QuitRequested& quit) {
     return {128 + quit.signal_number, quit.signal_number, {}};
@@ -67,7 +64,7 @@ int main() {
     // Before the terminal is taken over: a level whose result could not be recorded is never
     // begun, and the report stands on the screen the player started us from.
     kc::check_score_file(kc::kScoreFileName);
-    kc::TerminalHost host(kc::make_audio_sink(kc::ring_terminal_bell));
+    kc::TerminalHost host(&kc::make_audio_sink);
     outcome = play(host);
     host.restore();
   } catch (const kc::FatalError& error) {

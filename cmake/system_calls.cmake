@@ -1,0 +1,32 @@
+# The calls the terminal host uses where the system has them, each with a POSIX path beside it
+# (poll, pipe plus fcntl, no timer slack). Chosen by what the system declares, not by its
+# name, so a BSD that has one of them gets it. KC_PORTABLE takes every POSIX path even here,
+# so that the path macOS and the BSDs build is built and tested on Linux too.
+option(KC_PORTABLE "Use only the POSIX calls, even where the system has better ones" OFF)
+
+include(CheckCXXSymbolExists)
+
+set(KC_SYSTEM_CALL_DEFINITIONS)
+if(NOT KC_PORTABLE)
+  # An absolute wake-up time the kernel keeps, in the same poll as the keys.
+  check_cxx_symbol_exists(timerfd_create "sys/timerfd.h" KC_HAVE_TIMERFD)
+  # A wake-up with no slack added.
+  check_cxx_symbol_exists(prctl "sys/prctl.h" KC_HAVE_PRCTL)
+  check_cxx_symbol_exists(PR_SET_TIMERSLACK "sys/prctl.h" KC_HAVE_PR_SET_TIMERSLACK)
+  # A timeout in nanoseconds rather than milliseconds.
+  check_cxx_symbol_exists(ppoll "poll.h" KC_HAVE_PPOLL)
+  # A pipe that is close-on-exec and non-blocking from its first moment.
+  check_cxx_symbol_exists(pipe2 "unistd.h" KC_HAVE_PIPE2)
+  if(KC_HAVE_TIMERFD)
+    list(APPEND KC_SYSTEM_CALL_DEFINITIONS KC_HAVE_TIMERFD=1)
+  endif()
+  if(KC_HAVE_PRCTL AND KC_HAVE_PR_SET_TIMERSLACK)
+    list(APPEND KC_SYSTEM_CALL_DEFINITIONS KC_HAVE_TIMER_SLACK=1)
+  endif()
+  if(KC_HAVE_PPOLL)
+    list(APPEND KC_SYSTEM_CALL_DEFINITIONS KC_HAVE_PPOLL=1)
+  endif()
+  if(KC_HAVE_PIPE2)
+    list(APPEND KC_SYSTEM_CALL_DEFINITIONS KC_HAVE_PIPE2=1)
+  endif()
+endif()
