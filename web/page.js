@@ -383,8 +383,14 @@ function setUpKeys(page) {
     }
     if (!page.running) return;
     if (event.target !== keyCatcher) {
-      // The sign shows: any key but Tab (which moves among the buttons) brings the keys
-      // back to the game; that key is not the game's.
+      // The sign shows: Tab goes to the page's buttons (from wherever the focus was last),
+      // any other key brings the keys back to the game; that key is not the game's.
+      if (event.key === 'Tab') {
+        const controls = [...document.querySelectorAll('#panel button:not([hidden])')];
+        event.preventDefault();
+        controls.at(event.shiftKey ? -1 : 0).focus();
+        return;
+      }
       if (PASSING_KEYS.includes(event.key)) return;
       event.preventDefault();
       keyCatcher.focus();
