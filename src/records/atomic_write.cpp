@@ -348,20 +348,25 @@ std::optional<WriteOutcome> replace(const Place& target, const FileInUse& curren
 
 // --- Rewriting in place.
 
-// The whole file from its first byte, at most `limit` bytes and one more to show there are
-// more; false, errno set, on a read error.
+// The whole file from its first byte, or (for a file longer than `limit`) more than `limit`
+// bytes of it; false, errno set, on a read error.
 bool read_whole(int fd, std::size_t limit, std::string& out) {
-  out.assign(limit + 1, '\0');
-  std::size_t filled = 0;
-  while (filled < out.size()) {
-    const ssize_t n =
-        ::pread(fd, out.data() + filled, out.size() - filled, static_cast<off_t>(filled));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
+  constexpr std::size_t kChunk = 4096;
+  out.clear();
+  while (out.size() <= limit) {
+    const std::size_t filled = out.size();
+    out.resize(filled + kChunk);
+    const ssize_t n = ::pread(fd, out.data() + filled, kChunk, static_cast<off_t>(filled));
+    if (n < 0 && errno == EINTR) {
+      out.resize(filled);
+      continue;
+    }
+    if (n <= 0) {
+      out.resize(filled);
+      return n == 0;
+    }
+    out.resize(filled + static_cast<std::size_t>(n));
   }
-  out.resize(filled);
   return true;
 }
 
@@ -415,7 +420,16 @@ const FileCalls& system_file_calls() {
       },
       [](int fd, off_t length) { return ::ftruncate(fd, length); },
       [](int fd) { return ::fsync(fd); },
-      [](int fd, off_t length) { return ::posix_fallocate(fd, 0, length); },
+      [](int fd, off_t length) {
+#if defined(_POSIX_ADVISORY_INFO) && _POSIX_ADVISORY_INFO > 0
+        return ::posix_fallocate(fd, 0, length);
+#else
+        // No way to reserve room on this system; the rewrite goes on without.
+        (void)fd;
+        (void)length;
+        return EOPNOTSUPP;
+#endif
+      },
       [](int from_folder, const char* from, int to_folder, const char* to) {
         return ::renameat(from_folder, from, to_folder, to);
       },

@@ -181,7 +181,18 @@ TEST(TerminalUnavailable, InputNotATerminalIsOneLineAndAFailure) {
   EXPECT_EQ(read_text_file(err), "keycascade: standard input is not a terminal\n");
 }
 
-TEST_F(TerminalEndToEnd, WaitsForATerminalLargeEnoughAndKeepsTakingKeys) {
+// The bytes a process has read so far, from any file; -1 where /proc does not tell.
+long bytes_read_by(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return -1;
+}
+
+TEST_F(TerminalEndToEnd, WaitsForATerminalLargeEnoughAndDropsKeysBehindTheNotice) {
   GameInPane game(Launch{"", "", 70, 20});
   ASSERT_TRUE(game.started());
   TmuxSession& pane = game.pane();
@@ -200,11 +211,20 @@ TEST_F(TerminalEndToEnd, WaitsForATerminalLargeEnoughAndKeepsTakingKeys) {
   pane.resize(100, 30);
   ASSERT_TRUE(game.wait_for_title_prompt()) << dump(pane.capture());
 
-  // Behind the notice the game still takes keys: the space bar leaves the title prompt.
+  // Behind the notice the player sees nothing of the game, so what is typed there is dropped:
+  // the space bar does not leave the title prompt. The window grows only once the game has
+  // read the key, and the title prompt is then still what it shows.
   pane.resize(90, 24);
   ASSERT_TRUE(pane.wait_for_text("this one is 90 x 24.")) << dump(pane.capture());
+  const long before = bytes_read_by(game.game_pid());
+  if (before < 0) GTEST_SKIP() << "no count of the bytes a process read on this system";
   pane.press("Space");
+  ASSERT_TRUE(eventually([&] { return bytes_read_by(game.game_pid()) > before; }));
   pane.resize(100, 30);
+  ASSERT_TRUE(game.wait_for_title_prompt()) << dump(pane.capture());
+  EXPECT_EQ(pane.capture_text().find(kMenuPrompt), std::string::npos) << dump(pane.capture());
+  // Seen again, the game takes keys again.
+  pane.press("Space");
   ASSERT_TRUE(pane.wait_for_text(kMenuPrompt)) << dump(pane.capture());
   const std::vector<std::string> lines = pane.capture();
   EXPECT_EQ(pane.capture_text().find("needs a terminal"), std::string::npos) << dump(lines);
@@ -215,6 +235,39 @@ TEST_F(TerminalEndToEnd, WaitsForATerminalLargeEnoughAndKeepsTakingKeys) {
   ASSERT_TRUE(game.wait_until_finished());
   EXPECT_EQ(game.exit_status(), 0);
   game.expect_terminal_as_before();
+}
+
+TEST_F(TerminalEndToEnd, APastedFloodAtTheNamePromptLeavesTheGameDeafOnlyForAMoment) {
+  // Past the 79th key each one beeps, and once the sound queue is full the game waits for
+  // room: all but a PC's type-ahead of what the terminal sends meanwhile is dropped, so the
+  // space that ends the name is soon answered, not after every pasted key has beeped.
+  GameInPane game;
+  reach_level_menu(game);
+  if (HasFatalFailure()) return;
+  TmuxSession& pane = game.pane();
+  pane.type("3");
+  pane.press("Space");
+  ASSERT_TRUE(pane.wait_for_text("Type in your (first or last) name and press the space bar."))
+      << dump(pane.capture());
+  pane.type(std::string(5'000, 'x'));
+  ASSERT_TRUE(pane.wait_for_text(std::string(79, 'x'))) << dump(pane.capture());
+  // A space typed while the type-ahead is still full is lost like the rest, as on a PC: the
+  // player presses it again until the game answers.
+  const std::string question = "Are you a Beginning, Intermediate or Advanced touch typist";
+  EXPECT_TRUE(eventually(
+      [&] {
+        pane.press("Space");
+        return pane.wait_for_text(question, std::chrono::seconds(2));
+      },
+      std::chrono::seconds(60)))
+      << dump(pane.capture());
+  pane.type("b");
+  pane.press("Escape");
+  ASSERT_TRUE(pane.wait_for_text(kMenuPrompt, std::chrono::seconds(30))) << dump(pane.capture());
+  pane.type("17");
+  pane.press("Space");
+  ASSERT_TRUE(game.wait_until_finished());
+  EXPECT_EQ(game.exit_status(), 0);
 }
 
 }  // namespace

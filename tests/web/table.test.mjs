@@ -73,7 +73,7 @@ test('the game ends on the page as on a terminal: quit, or the one line of a fat
   await waitForText(quitting, 'Enter the number of your choice');
   await quitting.keyboard.type('17 ');
   await quitting.waitForFunction(() => !window.kcPage.running);
-  assert.equal(await quitting.textContent('#gate'), 'The game has ended. Reload the page to play again.');
+  assert.equal(await quitting.textContent('#gate'), 'The game has ended.');
   assert.equal(await quitting.isVisible('#gate'), true);
   await quitting.close();
 
