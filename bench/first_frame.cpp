@@ -8,11 +8,8 @@
 //
 // PROGRAM is the game binary (the one built beside this benchmark by default). Build it with
 // -DKC_WITH_SDL=OFF to see the start without SDL2; SDL_AUDIODRIVER passes through.
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pty_child.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -81,19 +79,16 @@ struct Start {
 
 Start start_once(const std::string& program, const std::string& term,
                  const std::filesystem::path& dir) {
-  winsize size{};
-  size.ws_row = 30;
-  size.ws_col = 100;
-  int master = -1;
   const std::int64_t before = steady_us();
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) return {};
-  if (child == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("TERM", term.c_str(), 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  kc::test::PtyChild child(
+      [&] {
+        if (chdir(dir.c_str()) != 0) return 127;
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        return 127;
+      },
+      kc::test::TerminalSize{30, 100}, term);
+  if (!child.started()) return {};
+  const int master = child.master();
   Start start;
   FirstCharacter first;
   char buffer[8192];
@@ -112,13 +107,12 @@ Start start_once(const std::string& program, const std::string& term,
     }
     // The program keeps reading and playing; it is ended once its first frame is out.
     if (frame_seen >= 0 && !terminated) {
-      kill(child, SIGTERM);
+      child.signal(SIGTERM);
       terminated = true;
     }
   }
-  if (!terminated) kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  close(master);
+  if (!terminated) child.signal(SIGKILL);
+  child.wait();
   return start;
 }
 

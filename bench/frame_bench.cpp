@@ -26,14 +26,14 @@ void BM_PrintLineThatScrolls(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintLineThatScrolls);
 
-// One terminal row of the title's 40-column mode: full-width letters and doubled blocks.
+// One terminal row of the title's 40-column mode: letters with blanks, and doubled blocks.
 void BM_TerminalRowFortyColumns(benchmark::State& state) {
   ScreenModel screen;
   screen.set_width(40);
   screen.locate(12, 5);
   screen.print("KEYCASCADE \xDB\xDB\xB1\xB1 typing 1.0");
   for (auto _ : state) {
-    TerminalRow cells = terminal_row(screen, 12, true);
+    TerminalRow cells = terminal_row(screen, 12);
     benchmark::DoNotOptimize(cells.data());
   }
 }
@@ -56,13 +56,13 @@ void BM_DiffOfAFrameThatMovesALetter(benchmark::State& state) {
   FrameRows drawn{};
   forget_frame(drawn);
   std::vector<CellChange> changes;
-  diff_frame(screen, true, drawn, changes);
+  diff_frame(screen, drawn, changes);
   int row = 2;
   for (auto _ : state) {
     screen.poke(row, 36, ' ');
     row = row == 19 ? 2 : row + 1;
     screen.poke(row, 36, 'X');
-    diff_frame(screen, true, drawn, changes);
+    diff_frame(screen, drawn, changes);
     benchmark::DoNotOptimize(changes.data());
   }
 }
@@ -78,10 +78,10 @@ void BM_BytesOfAFrameThatMovesALetter(benchmark::State& state) {
   int row = 2;
   for (auto _ : state) {
     out.move_to(17 + row, 95);
-    out.put(U' ', 1);
+    out.put(U' ');
     ++row;
     out.move_to(17 + row, 95);
-    out.put(U'X', 1);
+    out.put(U'X');
     if (row == 19) row = 2;
     bytes = out.pending().size();
     benchmark::DoNotOptimize(out.pending().data());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version into build/web/: the page, its scripts, the font, the initial
-# top-ten table, and the game as a script and its WebAssembly. Extra arguments go to cmake.
+# top-ten table, the game as a script and its WebAssembly, the app icons and manifest, the
+# offline worker, and brotli and gzip copies of the files. Extra arguments go to cmake.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build/web"
@@ -23,6 +24,8 @@ cp "$root/web/font/cp437-8x16.bin" "$root/web/font/LICENSE" "$out"/
 cp "$tree/src/web/keycascade.js" "$tree/src/web/keycascade.wasm" "$out"/
 # The table supplied beside the game, the same empty one the package installs.
 cp "$root/packaging/SCORE.DTA" "$out/SCORE.DTA"
+# The icons, the manifest, the offline worker's file list and version, compressed copies.
+node "$root/scripts/web-assets.mjs" "$out"
 
 size=$(($(stat -c %s "$out/keycascade.js") + $(stat -c %s "$out/keycascade.wasm")))
 limit=$((1024 * 1024))

@@ -3,6 +3,9 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux)
+# The terminal tests: the descriptions of rxvt-unicode, mlterm and kitty; an X server and the
+# session bus's launcher, for the test that the game leaves no process running.
+packages+=(ncurses-term kitty-terminfo xvfb dbus-x11)
 [ "${KC_WITH_SDL:-1}" = 1 ] && packages+=(libsdl2-dev)
 # The Debian package: dpkg-shlibdeps and dpkg-buildflags, lintian, and man to check the
 # manual page.

@@ -57,3 +57,31 @@ export function pcKeysOfInput(inputType, text, fromUnicode) {
   }
   return keys;
 }
+
+// The PC key of a named key (F1, Escape, Enter...), as an on-screen button sends it.
+export function pcKeyOfName(key) {
+  return pcKeyOf({ key, ctrlKey: false, altKey: false, shiftKey: false, metaKey: false,
+                   isComposing: false }, () => 0);
+}
+
+const BACKSPACE = [8, 0];
+
+// An input method that composes (a phone's keyboard composes whole words) shows its text
+// growing before it commits it. The game gets each new character as it appears: the keys
+// that take what the composition showed before, `shown`, to what it shows now, `text` — a
+// Backspace for each character with a key that it took back, then the keys of the new ones.
+export function pcKeysOfComposition(shown, text, fromUnicode) {
+  const before = [...(shown || '')];
+  const after = [...(text || '')];
+  let same = 0;
+  while (same < before.length && same < after.length && before[same] === after[same]) ++same;
+  const keys = [];
+  for (const character of before.slice(same)) {
+    if (pcKeyOfCharacter(character, fromUnicode)) keys.push(BACKSPACE);
+  }
+  for (const character of after.slice(same)) {
+    const key = pcKeyOfCharacter(character, fromUnicode);
+    if (key) keys.push(key);
+  }
+  return keys;
+}

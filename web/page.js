@@ -1,16 +1,24 @@
 // The page around the game: it loads the font, the table and the WebAssembly, waits for the
 // player's first key (browsers start audio only after a gesture), then runs the game and
-// serves its host (src/web/web_host.cpp) through Module.kcPage.
+// serves its host (src/web/web_host.cpp) through Module.kcPage. Around the screen: its size,
+// the sign when the keys no longer reach it, the touch keys, the help and the table's
+// buttons.
 
-import { pcKeyOf, pcKeysOfInput } from './keys.js';
+import { pcKeyOf, pcKeyOfName, pcKeysOfComposition, pcKeysOfInput } from './keys.js';
+import { applyLayout, layout, visibleViewport } from './layout.js';
 import { Screen } from './screen.js';
 import { Speaker } from './sound.js';
 import { TableStore } from './table.js';
 
-const display = document.getElementById('display');
-const keyCatcher = document.getElementById('key-catcher');
-const gate = document.getElementById('gate');
-const tableMessage = document.getElementById('table-message');
+const byId = (id) => document.getElementById(id);
+const display = byId('display');
+const keyCatcher = byId('key-catcher');
+const gate = byId('gate');
+const focusSign = byId('focus-sign');
+const playAgain = byId('play-again');
+const keyStrip = byId('key-strip');
+const capsNotice = byId('caps-notice');
+const tableMessage = byId('table-message');
 
 // Marks for the benchmark and the tests: performance.mark names.
 const MARK_READY = 'kc-ready';
@@ -20,9 +28,23 @@ const MARK_FIRST_FRAME = 'kc-first-frame';
 // long session does not grow them without end.
 const RECORD_LIMIT = 10000;
 
+// Keys that neither start the game nor bring the keys back to it: modifiers alone, and Tab,
+// which moves among the page's buttons while the game does not have the keys.
+const PASSING_KEYS = ['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'Tab'];
+
+// A touch screen's player taps; the gate and the sign say so, and the PC keys a phone's
+// keyboard lacks show as buttons.
+const coarsePointer = matchMedia('(pointer: coarse)');
+
 function record(list, ...entries) {
   list.push(...entries);
   if (list.length > RECORD_LIMIT) list.splice(0, list.length - RECORD_LIMIT);
+}
+
+// Within the page's own controls (the help and table's panel, a dialog), where keys are the
+// controls' and not the game's.
+function inControls(target) {
+  return Boolean(target && target.closest && target.closest('#panel, dialog'));
 }
 
 class Timer {
@@ -71,6 +93,8 @@ class Page {
     this.taken = [];  // every key handed to the game, [code, scan], for the tests
     this.running = false;  // the game has started and not ended
     this.echoPending = undefined;  // when the key whose echo is awaited came
+    this.composition = null;  // what an input method's composition has shown so far
+    this.lastKeyDead = false;  // the latest key was a dead key (an accent to come)
   }
 
   // --- Served to the host.
@@ -132,13 +156,26 @@ class Page {
 
   ended(message) {
     this.running = false;
-    gate.textContent = message || 'The game has ended. Reload the page to play again.';
+    this.keys = [];
+    this.keyTimes = [];
+    gate.textContent = message || 'The game has ended.';
     gate.hidden = false;
+    playAgain.hidden = false;
+    showFocusSign();
   }
 
   // --- From the page.
+  run() {
+    gate.hidden = true;
+    playAgain.hidden = true;
+    keyCatcher.focus();
+    this.running = true;
+    showFocusSign();
+    this.module.callMain([]);
+  }
+
   keydown(event) {
-    if (!this.running) return;
+    this.lastKeyDead = event.key === 'Dead';
     const key = pcKeyOf(event, (point) => this.module._kc_cp437_from_unicode(point));
     if (!key) return;
     // F1 help, F5 reload, Backspace back, Tab focus: the game's keys are the game's alone.
@@ -146,23 +183,51 @@ class Page {
     this.arrived([key], event.timeStamp);
   }
 
-  // Text typed into the key catcher that no key event brought (see pcKeysOfInput): an input
-  // event's, or, while an input method composes, the composition's once it ends.
-  input(event) {
-    if (event.isComposing) return;
-    this.typed(event.inputType, event.data ?? keyCatcher.value, event.timeStamp);
+  // A key from the touch strip.
+  pressed(name) {
+    const key = pcKeyOfName(name);
+    if (key && this.running) this.arrived([key], performance.now());
   }
 
-  compositionEnd(event) {
-    this.typed('insertText', event.data, event.timeStamp);
+  // Text typed into the key catcher that no key event brought (see pcKeysOfInput): an
+  // on-screen keyboard's, or an input method's that does not compose. What a composition
+  // inserts comes through the composition's own events.
+  input(event) {
+    if (event.isComposing || /Composition/.test(event.inputType || '')) return;
+    this.typed(event.inputType, event.data ?? keyCatcher.value, event.timeStamp);
   }
 
   typed(inputType, text, timeStamp) {
     keyCatcher.value = '';
     if (!this.running) return;
-    const fromUnicode = (point) => this.module._kc_cp437_from_unicode(point);
-    const keys = pcKeysOfInput(inputType, text, fromUnicode);
+    const keys = pcKeysOfInput(inputType, text, (point) => this.module._kc_cp437_from_unicode(point));
     if (keys.length > 0) this.arrived(keys, timeStamp);
+  }
+
+  // A composition's text reaches the game as it grows, a key for each new character; after
+  // a dead key the accent and its letter are one character, which comes once composed.
+  compositionStart() {
+    this.composition = { shown: '', whole: this.lastKeyDead };
+  }
+
+  compositionUpdate(event) {
+    if (!this.composition) this.compositionStart();
+    if (this.composition.whole) return;
+    this.composed(event.data, event.timeStamp);
+  }
+
+  compositionEnd(event) {
+    if (!this.composition) this.compositionStart();
+    this.composed(event.data, event.timeStamp);
+    this.composition = null;
+    keyCatcher.value = '';
+  }
+
+  composed(text, timeStamp) {
+    const fromUnicode = (point) => this.module._kc_cp437_from_unicode(point);
+    const keys = pcKeysOfComposition(this.composition.shown, text || '', fromUnicode);
+    this.composition.shown = text || '';
+    if (keys.length > 0 && this.running) this.arrived(keys, timeStamp);
   }
 
   arrived(keys, timeStamp) {
@@ -190,34 +255,106 @@ async function loadFont() {
   return new Uint8Array(await response.arrayBuffer());
 }
 
+// --- The screen's size, worked out again whenever the window, its zoom or the pointer
+// changes.
+let screen = null;
+let lastLayout = null;
+
+function fitScreen() {
+  const result = layout({ ...visibleViewport(), ratio: devicePixelRatio || 1, strip: !keyStrip.hidden });
+  applyLayout(result, { page: byId('page'), stage: byId('stage'), display, strip: keyStrip });
+  lastLayout = result;
+  if (screen) screen.resize(result.drawn, result.smooth);
+}
+
+function watchSize() {
+  addEventListener('resize', fitScreen);
+  if (window.visualViewport) visualViewport.addEventListener('resize', fitScreen);
+  // A window moved to a screen of another pixel density changes its ratio without resizing.
+  const watchRatio = () => {
+    matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+      fitScreen();
+      watchRatio();
+    }, { once: true });
+  };
+  watchRatio();
+  const pointerChanged = () => {
+    keyStrip.hidden = !coarsePointer.matches;
+    byId('focus-sign-text').textContent = coarsePointer.matches
+      ? 'Tap the screen to continue.' : 'Click or press a key to continue.';
+    fitScreen();
+  };
+  coarsePointer.addEventListener('change', pointerChanged);
+  pointerChanged();
+}
+
+// --- The sign over the screen while its keys go elsewhere.
+let pageRef = null;
+
+function showFocusSign() {
+  const lost = Boolean(pageRef && pageRef.running) &&
+               (!document.hasFocus() || document.activeElement !== keyCatcher);
+  if (focusSign.hidden !== !lost) focusSign.hidden = !lost;
+}
+
+function watchFocus() {
+  // The focus settles after the event that moves it: looked at once it has.
+  const later = () => setTimeout(showFocusSign, 0);
+  keyCatcher.addEventListener('focus', later);
+  keyCatcher.addEventListener('blur', later);
+  addEventListener('focus', later);
+  addEventListener('blur', later);
+}
+
+function updateCapsLock(event) {
+  if (!event.getModifierState) return;
+  const on = event.getModifierState('CapsLock');
+  if (capsNotice.hidden !== !on) capsNotice.hidden = !on;
+}
+
+// The gate opens with the first key (or tap on the screen); one pressed while the page was
+// still loading (kept by the script in index.html) opens it as soon as the game can start.
 function firstGesture() {
   return new Promise((resolve) => {
     const start = (event) => {
       if (event.type === 'keydown') {
-        // Modifier keys alone do not start the game, and the start key is not the game's.
-        if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph'].includes(event.key)) return;
+        if (PASSING_KEYS.includes(event.key) || inControls(event.target)) return;
+        // The start key is not the game's.
         event.preventDefault();
       }
       document.removeEventListener('keydown', start);
       display.removeEventListener('pointerdown', start);
       resolve();
     };
+    window.kcLoaded = true;
+    if (window.kcEarlyStart) {
+      resolve();
+      return;
+    }
     document.addEventListener('keydown', start);
     display.addEventListener('pointerdown', start);
   });
 }
 
 function setUpTableTools(page) {
-  document.getElementById('download-table').addEventListener('click', async () => {
+  byId('download-table').addEventListener('click', async () => {
     const bytes = await page.table.download();
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     link.download = 'SCORE.DTA';
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    keyCatcher.focus();
   });
-  const upload = document.getElementById('upload-table');
+  // Loading replaces the table: the player says so first, then chooses the file.
+  const upload = byId('upload-table');
+  const confirmLoad = byId('load-confirm');
+  byId('load-table').addEventListener('click', () => {
+    confirmLoad.returnValue = '';
+    confirmLoad.showModal();
+  });
+  confirmLoad.addEventListener('close', () => {
+    if (confirmLoad.returnValue === 'load') upload.click();
+  });
   upload.addEventListener('change', async () => {
     const file = upload.files[0];
     upload.value = '';
@@ -225,45 +362,100 @@ function setUpTableTools(page) {
     tableMessage.textContent = await page.table.load(file, page.module);
     keyCatcher.focus();
   });
+  const fullScreen = byId('full-screen');
+  fullScreen.hidden = !document.fullscreenEnabled;
+  fullScreen.addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+  });
+}
+
+function setUpKeys(page) {
+  document.addEventListener('keydown', (event) => {
+    updateCapsLock(event);
+    if (inControls(event.target)) {
+      // ESC from the buttons goes back to the game (a dialog's ESC closes the dialog).
+      if (event.key === 'Escape' && page.running && !event.target.closest('dialog')) {
+        event.preventDefault();
+        keyCatcher.focus();
+      }
+      return;
+    }
+    if (!page.running) return;
+    if (event.target !== keyCatcher) {
+      // The sign shows: Tab goes to the page's buttons (from wherever the focus was last),
+      // any other key brings the keys back to the game; that key is not the game's.
+      if (event.key === 'Tab') {
+        const controls = [...document.querySelectorAll('#panel button:not([hidden])')];
+        event.preventDefault();
+        controls.at(event.shiftKey ? -1 : 0).focus();
+        return;
+      }
+      if (PASSING_KEYS.includes(event.key)) return;
+      event.preventDefault();
+      keyCatcher.focus();
+      return;
+    }
+    page.keydown(event);
+  });
+  document.addEventListener('keyup', updateCapsLock);
+  // A click anywhere but on the page's own controls gives the keys back to the game.
+  document.addEventListener('pointerup', (event) => {
+    if (!inControls(event.target)) keyCatcher.focus();
+  });
+  keyCatcher.addEventListener('input', (event) => page.input(event));
+  keyCatcher.addEventListener('compositionstart', () => page.compositionStart());
+  keyCatcher.addEventListener('compositionupdate', (event) => page.compositionUpdate(event));
+  keyCatcher.addEventListener('compositionend', (event) => page.compositionEnd(event));
+  for (const button of keyStrip.querySelectorAll('button')) {
+    // The button takes no focus: the key field keeps it, and a phone its keyboard.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      page.pressed(button.dataset.key);
+      keyCatcher.focus();
+    });
+  }
+  playAgain.addEventListener('click', () => page.run());
+  document.addEventListener('visibilitychange', () => page.speaker.setHidden(document.hidden));
+}
+
+function offerOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('sw.js').catch((error) => {
+    console.error('keycascade: the page will not play offline', error);
+  });
 }
 
 async function main() {
+  watchSize();
+  watchFocus();
+  offerOffline();
   const [font, module] = await Promise.all([loadFont(), createKeycascade()]);
   const table = new TableStore(module.FS, (text) => {
     tableMessage.textContent = text;
   });
   await table.open('SCORE.DTA');
-  const screen = new Screen({
-    display,
-    canvas: document.getElementById('screen'),
-    cursor: document.getElementById('cursor'),
-    text: document.getElementById('screen-text'),
+  screen = new Screen({
+    canvas: byId('screen'),
+    cursor: byId('cursor'),
+    text: byId('screen-text'),
     font,
     toText: toText(module),
   });
+  if (lastLayout) screen.resize(lastLayout.drawn, lastLayout.smooth);
   const page = new Page(module, screen, table);
+  pageRef = page;
   module.kcPage = page;
   window.kcPage = page;
   setUpTableTools(page);
-  // Keys typed anywhere on the page but the table's buttons are the game's.
-  document.addEventListener('keydown', (event) => {
-    if (!event.target.closest || !event.target.closest('#table-tools')) page.keydown(event);
-  });
-  // A click anywhere but on the table's buttons gives the keys back to the game.
-  document.addEventListener('pointerup', (event) => {
-    if (!event.target.closest || !event.target.closest('#table-tools')) keyCatcher.focus();
-  });
-  keyCatcher.addEventListener('input', (event) => page.input(event));
-  keyCatcher.addEventListener('compositionend', (event) => page.compositionEnd(event));
+  setUpKeys(page);
   keyCatcher.focus();
-  gate.textContent = 'Press a key to start';
+  gate.textContent = coarsePointer.matches ? 'Tap to start' : 'Press a key to start';
   performance.mark(MARK_READY);
   await firstGesture();
   page.speaker.start();
-  gate.hidden = true;
-  keyCatcher.focus();
-  page.running = true;
-  module.callMain([]);
+  page.run();
 }
 
 main().catch((error) => {

@@ -1,17 +1,23 @@
 // The PC text screen on a canvas: 80 x 25 cells of 8 x 16 pixels (40 x 25 drawn twice as
 // wide), light grey on black, glyphs from the PC font; the cursor blinking over it; and the
-// same text in the document, one line per row.
+// same text in the document, one line per row, for screen readers and copying.
+
+import { SCREEN_HEIGHT, SCREEN_WIDTH } from './layout.js';
 
 const ROWS = 25;
 const MAX_COLUMNS = 80;
 const GLYPH_WIDTH = 8;
 const GLYPH_HEIGHT = 16;
-const SCREEN_WIDTH = MAX_COLUMNS * GLYPH_WIDTH;
-const SCREEN_HEIGHT = ROWS * GLYPH_HEIGHT;
 const FOREGROUND = [0xaa, 0xaa, 0xaa];
 // The cursor's shape counts lines 0 to 7 of a cell, as on a PC's colour adapter; each is two
 // of the font's sixteen pixel rows.
 const PIXELS_PER_CURSOR_LINE = GLYPH_HEIGHT / 8;
+// A PC's text cursor is on and off in equal halves, a little under twice a second each way.
+const BLINK_HALF_MS = 267;
+// The text copy (a polite live region) follows the screen once it has stood still this
+// long: a screen reader then reads a whole screen, not every step of a falling letter, and
+// a round does not rebuild the document fifty times a second.
+export const TEXT_STILL_MS = 250;
 
 function glyphAtlas(font) {
   const atlas = document.createElement('canvas');
@@ -38,14 +44,13 @@ function glyphAtlas(font) {
 
 export class Screen {
   // `toText` gives the character a byte shows as, for the text copy.
-  constructor({ display, canvas, cursor, text, font, toText }) {
-    this.display = display;
+  constructor({ canvas, cursor, text, font, toText }) {
     this.canvas = canvas;
     this.cursorElement = cursor;
     this.atlas = glyphAtlas(font);
     this.context = canvas.getContext('2d', { alpha: false });
-    this.context.imageSmoothingEnabled = false;
     this.toText = toText;
+    this.drawn = 1;  // canvas pixels per screen pixel
     this.width = 0;  // nothing drawn yet
     this.cells = new Uint8Array(ROWS * MAX_COLUMNS);
     this.lines = [];
@@ -57,19 +62,42 @@ export class Screen {
       this.lines.push(line);
     }
     this.frames = 0;
-    this.fit();
-    addEventListener('resize', () => this.fit());
+    // The text copy: rows changed since it was written, and when the screen last changed.
+    this.staleRows = new Set();
+    this.lastChange = 0;
+    this.textTimer = null;
+    this.blinkTimer = null;
   }
 
-  // Whole device pixels per screen pixel, as many as the window allows, so that every pixel
-  // of a glyph stays a sharp square.
-  fit() {
-    const ratio = devicePixelRatio || 1;
-    const room = Math.min((innerWidth * ratio) / SCREEN_WIDTH,
-                          ((innerHeight - 40) * ratio) / SCREEN_HEIGHT);
-    const scale = Math.max(1, Math.floor(room));
-    this.canvas.style.width = `${(SCREEN_WIDTH * scale) / ratio}px`;
-    this.canvas.style.height = `${(SCREEN_HEIGHT * scale) / ratio}px`;
+  // The canvas drawn at `drawn` pixels per screen pixel (whole, so that glyphs stay sharp
+  // squares); `smooth` when the browser scales that to a size between whole ones.
+  resize(drawn, smooth) {
+    this.canvas.classList.toggle('smooth', smooth);
+    if (drawn === this.drawn && this.canvas.width === SCREEN_WIDTH * drawn) return;
+    this.drawn = drawn;
+    this.canvas.width = SCREEN_WIDTH * drawn;  // clears the canvas and its context's state
+    this.canvas.height = SCREEN_HEIGHT * drawn;
+    this.context.imageSmoothingEnabled = false;
+    this.context.setTransform(drawn, 0, 0, drawn, 0, 0);
+    if (this.width > 0) this.drawCells(0, ROWS, true);
+  }
+
+  drawCells(fromRow, toRow, all, cells = this.cells) {
+    const cellWidth = SCREEN_WIDTH / this.width;
+    let changed = false;
+    for (let r = fromRow; r < toRow; ++r) {
+      for (let c = 0; c < this.width; ++c) {
+        const at = r * MAX_COLUMNS + c;
+        const byte = cells[at];
+        if (!all && byte === this.cells[at]) continue;
+        this.cells[at] = byte;
+        changed = true;
+        this.staleRows.add(r);
+        this.context.drawImage(this.atlas, byte * GLYPH_WIDTH, 0, GLYPH_WIDTH, GLYPH_HEIGHT,
+                               c * cellWidth, r * GLYPH_HEIGHT, cellWidth, GLYPH_HEIGHT);
+      }
+    }
+    return changed;
   }
 
   // `cells` holds 25 rows of 80 bytes whatever the width; only the first `width` of a row
@@ -77,22 +105,30 @@ export class Screen {
   present(cells, width, row, column, visible, firstLine, lastLine) {
     const full = width !== this.width;
     this.width = width;
-    const cellWidth = SCREEN_WIDTH / width;
-    for (let r = 0; r < ROWS; ++r) {
-      let changed = full;
-      for (let c = 0; c < width; ++c) {
-        const at = r * MAX_COLUMNS + c;
-        const byte = cells[at];
-        if (!full && byte === this.cells[at]) continue;
-        this.cells[at] = byte;
-        changed = true;
-        this.context.drawImage(this.atlas, byte * GLYPH_WIDTH, 0, GLYPH_WIDTH, GLYPH_HEIGHT,
-                               c * cellWidth, r * GLYPH_HEIGHT, cellWidth, GLYPH_HEIGHT);
-      }
-      if (changed) this.lines[r].textContent = this.rowText(r);
-    }
+    if (full) for (let r = 0; r < ROWS; ++r) this.staleRows.add(r);
+    if (this.drawCells(0, ROWS, full, cells) || full) this.textChanged();
     this.placeCursor(row, column, visible, firstLine, lastLine);
     ++this.frames;
+  }
+
+  textChanged() {
+    this.lastChange = performance.now();
+    if (this.textTimer === null) this.textTimer = setTimeout(() => this.writeText(), TEXT_STILL_MS);
+  }
+
+  writeText() {
+    const still = performance.now() - this.lastChange;
+    if (still < TEXT_STILL_MS) {
+      this.textTimer = setTimeout(() => this.writeText(), TEXT_STILL_MS - still);
+      return;
+    }
+    this.textTimer = null;
+    for (const r of this.staleRows) {
+      const text = this.rowText(r);
+      // A row written again with the same text would be announced again.
+      if (this.lines[r].textContent !== text) this.lines[r].textContent = text;
+    }
+    this.staleRows.clear();
   }
 
   rowText(r) {
@@ -104,21 +140,41 @@ export class Screen {
   placeCursor(row, column, visible, firstLine, lastLine) {
     const style = this.cursorElement.style;
     if (!visible) {
-      style.display = 'none';
+      if (style.display !== 'none') style.display = 'none';
+      this.blink(false);
       return;
     }
     const first = Math.max(0, Math.min(7, firstLine));
     const last = Math.max(first, Math.min(7, lastLine));
     const percent = (part, whole) => `${(100 * part) / whole}%`;
-    style.display = 'block';
-    style.left = percent(column - 1, this.width);
-    style.width = percent(1, this.width);
-    style.top = percent((row - 1) * GLYPH_HEIGHT + first * PIXELS_PER_CURSOR_LINE, SCREEN_HEIGHT);
-    style.height = percent((last - first + 1) * PIXELS_PER_CURSOR_LINE, SCREEN_HEIGHT);
+    const place = {
+      left: percent(column - 1, this.width),
+      width: percent(1, this.width),
+      top: percent((row - 1) * GLYPH_HEIGHT + first * PIXELS_PER_CURSOR_LINE, SCREEN_HEIGHT),
+      height: percent((last - first + 1) * PIXELS_PER_CURSOR_LINE, SCREEN_HEIGHT),
+      display: 'block',
+    };
+    // Only what changed is touched: an unchanged style costs the page no restyle.
+    for (const [name, value] of Object.entries(place)) if (style[name] !== value) style[name] = value;
+    this.blink(true);
   }
 
-  // The text of the screen as it stands, one string per row (for tests and copying).
+  // The blink is a class toggled by a timer, twice each cycle, while the cursor shows.
+  blink(on) {
+    if (on && this.blinkTimer === null) {
+      this.blinkTimer = setInterval(() => this.cursorElement.classList.toggle('off'), BLINK_HALF_MS);
+    } else if (!on && this.blinkTimer !== null) {
+      clearInterval(this.blinkTimer);
+      this.blinkTimer = null;
+      this.cursorElement.classList.remove('off');
+    }
+  }
+
+  // The text of the screen as it is drawn now, one string per row (the text copy may lag it
+  // by a moment).
   text() {
-    return this.lines.map((line) => line.textContent);
+    const rows = [];
+    for (let r = 0; r < ROWS; ++r) rows.push(this.rowText(r));
+    return rows;
   }
 }

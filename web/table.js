@@ -197,6 +197,7 @@ export class TableStore {
     this.withLock = tabLock();
     this.release = null;  // lets go of the lock the game holds, or null
     this.current = null;  // the game's table as last known here, should its file be gone
+    this.unsaved = null;  // what the game last wrote, while the browser has not kept it
     // Another tab saved a table: the copy here follows, unless the game is inside its own
     // read-place-write (it then reads the stored table afresh anyway).
     this.changes = typeof BroadcastChannel === 'function'
@@ -259,8 +260,12 @@ export class TableStore {
   }
 
   async refresh() {
-    const bytes = await this.stored();
-    if (bytes && !this.release) this.copy(bytes);
+    try {
+      const bytes = await this.stored();
+      if (bytes && !this.release) this.copy(bytes);
+    } catch (error) {
+      console.error('keycascade: the stored table could not be read', error);
+    }
   }
 
   // The game's lock: resolved once the lock is held and the copy is the stored table. When
@@ -303,9 +308,13 @@ export class TableStore {
     }
     const saved = bytes ? this.store(bytes) : Promise.resolve();
     saved
-      .then(() => this.changes.postMessage('saved'))
+      .then(() => {
+        this.unsaved = null;
+        this.changes.postMessage('saved');
+      })
       .catch((error) => {
         console.error('keycascade: the table was not saved', error);
+        this.unsaved = bytes;
         this.notice('The table could not be saved in this browser; download it to keep it.');
       })
       .finally(() => {
@@ -315,8 +324,11 @@ export class TableStore {
   }
 
   // For the player to download: the game's own table, as it last wrote it, whatever became
-  // of the browser's storage since (a save that failed, the site's data cleared).
+  // of the browser's storage since (a save that failed, the site's data cleared). A table
+  // the browser did not keep is offered even after another tab's save has replaced the copy
+  // here, since that one lacks its result.
   download() {
+    if (this.unsaved) return this.unsaved;
     try {
       return new Uint8Array(this.fs.readFile(PATH));
     } catch (error) {
@@ -346,6 +358,7 @@ export class TableStore {
       await this.withLock(async () => {
         await this.store(bytes);
         this.copy(bytes);
+        this.unsaved = null;
       });
     } catch (error) {
       console.error('keycascade: the loaded table was not saved', error);

@@ -64,7 +64,7 @@ try {
     await page.waitForFunction((count) => window.kcPage.echoesPainted.length >= count, i + 1);
     if (name.length === letters.length) {
       for (let k = 0; k < letters.length; ++k) await page.keyboard.press('Backspace');
-      await page.waitForFunction(() => !/[a-m]/.test(document.querySelectorAll('#screen-text .row')[2].textContent));
+      await page.waitForFunction(() => !/[a-m]/.test(window.kcPage.screen.text()[2]));
       await page.evaluate((count) => {
         window.kcPage.echoes.length = count;
         window.kcPage.echoesPainted.length = count;

@@ -2,6 +2,7 @@
 
 #include "audio/background_open_sink.h"
 #include "audio/bell_sink.h"
+#include "audio/session_bus.h"
 
 #ifdef KC_HAVE_SDL2
 #include "audio/sdl_audio_sink.h"
@@ -22,6 +23,7 @@ std::unique_ptr<AudioSink> make_audio_sink(std::function<void()> ring_bell) {
     return std::make_unique<BellSink>(ring_bell);
   };
 #ifdef KC_HAVE_SDL2
+  keep_sound_from_starting_a_session_bus();  // before the opening thread starts
   return std::make_unique<BackgroundOpenSink>(&open_machine_audio, std::move(bell));
 #else
   return bell();

@@ -22,6 +22,10 @@ class AudioSink {
   virtual std::optional<std::int64_t> next_tick_us() const { return std::nullopt; }
   // Silences everything at once (the program is ending).
   virtual void stop() = 0;
+  // Whether the tones reach the machine's sound system; otherwise beeps ring the terminal's
+  // bell and notes stay silent. A sink still opening the device waits for that to end first.
+  // For programs that report what they played through; the game never asks.
+  virtual bool plays_through_sound_system() = 0;
 };
 
 }  // namespace kc

@@ -34,6 +34,10 @@ class BackgroundOpenSink final : public AudioSink {
   void tick(std::int64_t now_us) override;
   std::optional<std::int64_t> next_tick_us() const override;
   void stop() override;
+  // Waits for the opening, then answers for the sink that plays.
+  bool plays_through_sound_system() override {
+    return wait_for_open().plays_through_sound_system();
+  }
 
   // The opening has ended; once it has, the next play, tick or stop hands over to `chosen()`.
   bool opening_finished() const { return finished_.load(std::memory_order_acquire); }

@@ -22,6 +22,7 @@ class BellSink : public AudioSink {
   void tick(std::int64_t now_us) override;
   std::optional<std::int64_t> next_tick_us() const override;
   void stop() override { due_us_.clear(); }
+  bool plays_through_sound_system() override { return false; }
 
  private:
   std::function<void()> ring_;

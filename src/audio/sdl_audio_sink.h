@@ -32,6 +32,7 @@ class SdlAudioSink : public AudioSink {
   void play(const Tone& tone, std::int64_t start_us) override;
   // Stops the device at once: no more callbacks after this returns.
   void stop() override;
+  bool plays_through_sound_system() override { return true; }
 
   // Everything queued has played (or the device is stopped).
   bool idle() const { return device_ == 0 || synth_.idle(); }

@@ -47,6 +47,7 @@ void ScreenModel::clear() {
   for (auto& row : cells_) row.fill(kBlank);
   cursor_.row = 1;
   cursor_.column = 1;
+  ++clears_;
   touch();
 }
 

@@ -43,6 +43,10 @@ class ScreenModel {
   }
   // Counts every change that can alter what is shown; a host redraws when it moves.
   std::uint64_t version() const { return version_; }
+  // Counts the clears of the whole screen. A host clears its own display when it moves, so
+  // that a display that fell out of step with the cells (another program wrote to the same
+  // terminal, say) is put right at the next screen.
+  std::uint64_t clears() const { return clears_; }
 
   // Switches between 40 and 80 columns and clears; does nothing when already that wide.
   void set_width(int columns);
@@ -87,6 +91,7 @@ class ScreenModel {
   int width_ = kMaxColumns;
   Cursor cursor_;
   std::uint64_t version_ = 0;
+  std::uint64_t clears_ = 0;
 };
 
 }  // namespace kc

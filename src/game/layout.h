@@ -26,6 +26,10 @@ inline const std::string kBlankRow(ScreenModel::kMaxColumns, ' ');
 // status line stands under it.
 inline constexpr int kFirstFallRow = 2;
 inline constexpr int kMarkerRow = 20;
+// The letter falls down the middle of its nine copies, between the bars; the word stands
+// and falls from this column, between its markers.
+inline constexpr int kLetterFallColumn = 36;
+inline constexpr int kWordFallColumn = 39;
 inline constexpr int kRoundStatusRow = 23;
 inline constexpr int kRoundStatusColumn = 5;
 

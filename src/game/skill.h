@@ -43,8 +43,9 @@ inline constexpr float kPaceToPolls = 0.8f;
 // round's first row of the fall waits three times its budget, the second twice, every later
 // one (the rows of every later character too) once. `rows_before` counts the rows of the
 // round that came before this one.
+inline constexpr int kLetterWarmUpRows = 2;
 inline int letter_row_polls(float letter_pace, int rows_before) {
-  const int warm_up = std::max(1, 3 - rows_before);
+  const int warm_up = std::max(1, kLetterWarmUpRows + 1 - rows_before);
   return static_cast<int>(std::lround(letter_pace * static_cast<float>(warm_up) * kPaceToPolls));
 }
 

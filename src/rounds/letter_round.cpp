@@ -20,7 +20,6 @@ namespace {
 constexpr int kCopiesRow = 1;
 constexpr int kCopiesColumn = 32;
 constexpr int kCopies = 9;
-constexpr int kFallColumn = 36;  // the middle copy, and the gap between the bars
 constexpr int kBarsColumn = 29;
 constexpr int kPointsPerHit = 2;
 
@@ -80,7 +79,7 @@ std::optional<Judgement> fall_row(Game& game, char current, int marker_row, int 
     const Judgement judgement = judge(run.key, current);
     if (judgement == Judgement::kHit) {
       st.score += kPointsPerHit;
-      arrow_flash(c, kFallColumn, marker_row);
+      arrow_flash(c, kLetterFallColumn, marker_row);
       return judgement;
     }
     if (judgement != Judgement::kWrong) return judgement;
@@ -115,7 +114,7 @@ Screen show_letter_round(Game& game) {
     const int index = draw_index(c, st.last_pick, static_cast<int>(st.level_key_count));
     const char current = content::key_character(index);
     c.print_line_at(kCopiesRow, kCopiesColumn, std::string(kCopies, current));
-    print_char_at(c, kMarkerRow, kFallColumn, current);
+    print_char_at(c, kMarkerRow, kLetterFallColumn, current);
     if (st.score > st.level_maximum) st.level_maximum = st.score;
     draw_status(game);
 
@@ -124,10 +123,10 @@ Screen show_letter_round(Game& game) {
       // The clock is read before anything else of the step is drawn, so a round always ends
       // on a step boundary.
       if (RoundClock::is_over(clock.show_remaining(c))) return Screen::kLetterResults;
-      print_char_at(c, marker_row, kFallColumn, current);
+      print_char_at(c, marker_row, kLetterFallColumn, current);
       // Above the first falling row this blanks the middle of the nine copies: it is the
       // middle one that drops.
-      print_char_at(c, marker_row - 1, kFallColumn, ' ');
+      print_char_at(c, marker_row - 1, kLetterFallColumn, ' ');
       const int budget = letter_row_polls(st.letter_pace, rows_before);
       ++rows_before;
       judgement = fall_row(game, current, marker_row, budget);
@@ -138,7 +137,7 @@ Screen show_letter_round(Game& game) {
     if (judgement == Judgement::kToResults) return Screen::kLetterResults;
     if (judgement == Judgement::kToIntro) return Screen::kLetterIntro;
     // The character reached the bottom untyped: it goes without a penalty.
-    print_char_at(c, kMarkerRow, kFallColumn, ' ');
+    print_char_at(c, kMarkerRow, kLetterFallColumn, ' ');
     c.play_tune("A");
   }
 }

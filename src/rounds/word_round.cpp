@@ -18,9 +18,8 @@
 namespace kc {
 namespace {
 
-// The falling copy and the word between the markers share column 39; the words hold 2 to 7
-// characters, which is what the 7- and 8-cell blankings below are sized for.
-constexpr int kWordColumn = 39;
+// The falling copy and the word between the markers share kWordFallColumn; the words hold 2
+// to 7 characters, which is what the 7- and 8-cell blankings below are sized for.
 constexpr int kTypedRow = 21;
 constexpr int kArrowColumn = 41;
 constexpr int kFirstCopyColumn = 19;
@@ -74,7 +73,7 @@ class WordRound {
     const int index = draw_index(c_, s_.last_pick, content::kWordsPerLevel);
     word_ = content::word(static_cast<int>(s_.level), index);
     // Removes the falling copy of the previous word where it stopped.
-    c_.print_at(fall_row_, kWordColumn, kWordBlanks);
+    c_.print_at(fall_row_, kWordFallColumn, kWordBlanks);
     c_.locate(1, kFirstCopyColumn);
     c_.print(word_);
     for (int column : kFurtherCopyColumns) {
@@ -82,9 +81,9 @@ class WordRound {
       c_.print(word_);
     }
     position_ = 1;
-    c_.print_at(kMarkerRow, kWordColumn - 1, kWordBlanks);
-    c_.print_at(kMarkerRow, kWordColumn, word_);
-    c_.print_at(kTypedRow, kWordColumn, kTypedBlanks);
+    c_.print_at(kMarkerRow, kWordFallColumn - 1, kWordBlanks);
+    c_.print_at(kMarkerRow, kWordFallColumn, word_);
+    c_.print_at(kTypedRow, kWordFallColumn, kTypedBlanks);
     if (s_.score > s_.level_maximum) s_.level_maximum = s_.score;
     show_status();
   }
@@ -105,8 +104,8 @@ class WordRound {
   Reaction fall() {
     for (fall_row_ = kFirstFallRow; fall_row_ <= kMarkerRow; ++fall_row_) {
       if (RoundClock::is_over(clock_.show_remaining(c_))) return Reaction::kResults;
-      c_.print_at(fall_row_, kWordColumn, word_);
-      c_.print_at(fall_row_ - 1, kWordColumn, kCopyBlanks);
+      c_.print_at(fall_row_, kWordFallColumn, word_);
+      c_.print_at(fall_row_ - 1, kWordFallColumn, kCopyBlanks);
       const Reaction reaction = poll_step();
       if (reaction != Reaction::kGoOn) return reaction;
     }
@@ -129,7 +128,7 @@ class WordRound {
   Reaction keystroke(const std::string& key) {
     const PageKey page = page_key(key);
     if (page == PageKey::kEscape) return Reaction::kLevelMenu;
-    c_.print_at(kTypedRow, kWordColumn - 1 + position_, key);
+    c_.print_at(kTypedRow, kWordFallColumn - 1 + position_, key);
     const int length = static_cast<int>(word_.size());
     if (key == " " && position_ == length + 1) {
       s_.score += kPointsPerWord;
@@ -153,7 +152,7 @@ class WordRound {
   }
 
   void time_out() {
-    c_.print_at(kMarkerRow, kWordColumn + 1, kCopyBlanks);
+    c_.print_at(kMarkerRow, kWordFallColumn + 1, kCopyBlanks);
     c_.play_tune("A");
   }
 

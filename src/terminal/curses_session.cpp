@@ -10,6 +10,7 @@
 #include <string>
 
 #include "terminal/curses_api.h"
+#include "terminal/utf8_probe.h"
 
 namespace kc {
 namespace {
@@ -18,19 +19,37 @@ namespace {
 // after it. Terminals send a whole sequence at once, so a short wait is enough.
 constexpr int kEscapeDelayMs = 25;
 
+// How long a terminal in the plain C locale has to say whether it decodes UTF-8: a terminal
+// answers within milliseconds, even over a slow network; one that never answers costs the
+// start-up no more than this.
+constexpr int kProbeTimeoutMs = 100;
+
+enum class Charset { kUtf8, kPlain, kOther };
+
 // Takes the user's character set, which is all curses needs for wide characters. Only that
 // part of the locale: the game writes and reads numbers with a decimal point whatever the
-// user's language, and a locale's number format would change them. A terminal left in the
-// plain C locale (an unset LANG, common in containers and remote shells) is taken to be
-// UTF-8, as practically every terminal is now; any other explicit character set is kept.
-bool choose_locale() {
+// user's language, and a locale's number format would change them. Plain is the C locale
+// (an unset LANG, common in containers and remote shells), which says nothing of the
+// terminal.
+Charset choose_locale() {
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
-  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0 &&
-      std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
-    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const char* codeset = nl_langinfo(CODESET);
+  if (std::strcmp(codeset, "UTF-8") == 0) return Charset::kUtf8;
+  if (std::strcmp(codeset, "ANSI_X3.4-1968") == 0) return Charset::kPlain;
+  return Charset::kOther;
+}
+
+// Under the plain C locale a terminal usually decodes UTF-8 all the same, as practically
+// every terminal does now; but one that itself runs in that locale shows each byte as a
+// character, and sends a typed letter as one byte of Latin-1. The terminal is asked. One that
+// gives no answer in time is taken to decode UTF-8, so that none is kept waiting.
+bool plain_locale_terminal_decodes_utf8() {
+  std::fflush(stdout);
+  if (probe_utf8(STDIN_FILENO, STDOUT_FILENO, kProbeTimeoutMs) == Utf8Answer::kMore) {
+    return false;
   }
-  return false;
+  return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
+         std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 bool can_place_cursor() {
@@ -56,7 +75,7 @@ CursesSession::CursesSession() {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) {
     throw TerminalUnavailable("cannot read the settings of the terminal");
   }
-  utf8_ = choose_locale();
+  const Charset charset = choose_locale();
   const std::string type = terminal_type();
   if (type.empty()) {
     throw TerminalUnavailable("the terminal type is not set (TERM is empty)");
@@ -72,6 +91,11 @@ CursesSession::CursesSession() {
     throw TerminalUnavailable("the terminal type \"" + type + "\" cannot place the cursor");
   }
   set_modes();
+  // Asked once curses has set the terminal up: keys come one by one without echo, and the
+  // full-screen mode has cleared the spot the question uses.
+  utf8_ = charset == Charset::kUtf8 ||
+          (charset == Charset::kPlain && plain_locale_terminal_decodes_utf8());
+  reads_bytes_ = charset == Charset::kPlain && !utf8_;
 }
 
 void CursesSession::set_modes() {

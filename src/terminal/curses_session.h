@@ -28,6 +28,10 @@ class CursesSession {
 
   // The terminal shows the characters of the PC set that lie outside ASCII.
   bool utf8() const { return utf8_; }
+  // The terminal sends each character as one byte, of Latin-1: a terminal that itself runs in
+  // the plain C locale. Curses' reading of characters drops every byte above 127 in that
+  // locale, so its keys are read byte by byte.
+  bool reads_bytes() const { return reads_bytes_; }
 
  private:
   void set_modes();
@@ -36,6 +40,7 @@ class CursesSession {
   ::screen* screen_ = nullptr;
   bool active_ = false;
   bool utf8_ = false;
+  bool reads_bytes_ = false;
 };
 
 }  // namespace kc

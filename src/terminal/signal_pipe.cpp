@@ -88,7 +88,7 @@ SignalPipe::SignalPipe() {
   action.sa_handler = on_quit_signal;
   sigemptyset(&action.sa_mask);
   for (int s : kQuitSignals) sigaddset(&action.sa_mask, s);
-  // Restarting lets the calls curses still makes (set-up, the bell, the end) run on. The
+  // Restarting lets the calls curses still makes (at set-up and at the end) run on. The
   // waits use calls that a signal always interrupts, restart or not, and the host's frame
   // writes go on after an interruption by themselves.
   action.sa_flags = SA_RESTART;

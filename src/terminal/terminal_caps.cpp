@@ -24,8 +24,14 @@ std::string with_parameter(const char* name, int parameter) {
   return text == nullptr ? std::string() : without_padding(text);
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+// Terminals that take DECSCUSR although their descriptions lack the style template: the
+// multiplexers tmux and screen, rxvt-unicode, mlterm and kitty.
+bool speaks_decscusr(std::string_view name) {
+  for (const std::string_view family :
+       {"tmux", "screen", "rxvt-unicode", "mlterm", "xterm-kitty"}) {
+    if (name.starts_with(family)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -68,6 +74,8 @@ TerminalCaps read_terminal_caps() {
   if (caps.bell.empty()) caps.bell = capability("flash");
   char xenl[] = "xenl";
   caps.moves_after_last_column = tigetflag(xenl) > 0;
+  char bce[] = "bce";
+  caps.erases_in_colour = tigetflag(bce) > 0;
   return caps;
 }
 
@@ -80,11 +88,11 @@ CursorSequences cursor_sequences(const TerminalCaps& caps) {
     // DECSCUSR 0 is the shape the user chose for the terminal; Se is often one fixed shape.
     out.restore = (caps.default_style == decscusr(0) ? caps.default_style : caps.reset_style) +
                   caps.normal_cursor;
-  } else if (starts_with(caps.name, "tmux") || starts_with(caps.name, "screen")) {
+  } else if (speaks_decscusr(caps.name)) {
     out.thin = caps.normal_cursor + decscusr(3);
     out.block = caps.normal_cursor + decscusr(1);
     out.restore = decscusr(0) + caps.normal_cursor;
-  } else if (starts_with(caps.name, "linux")) {
+  } else if (caps.name.starts_with("linux")) {
     out.thin = caps.normal_cursor;
     out.block = caps.visible_cursor.empty() ? caps.normal_cursor : caps.visible_cursor;
     out.restore = caps.normal_cursor;

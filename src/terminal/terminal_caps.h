@@ -23,6 +23,7 @@ struct TerminalCaps {
   std::string grey_on_black;            // setaf 7 and setab 0
   std::string bell;                     // bel, else flash: the visible bell
   bool moves_after_last_column = true;  // xenl: writing the last column leaves the cursor there
+  bool erases_in_colour = false;        // bce: a clear leaves the background colour in use
 };
 
 // The caps of the terminal curses has just set up.
@@ -38,8 +39,9 @@ struct CursorSequences {
 };
 
 // Each state starts by making the cursor visible (where it is shown), then sets its shape:
-// with the style template where the terminal has one; with DECSCUSR on tmux and screen
-// types, whose multiplexers understand it although their descriptions may not say so; with
+// with the style template where the terminal has one; with DECSCUSR on the types of tmux,
+// screen, rxvt-unicode, mlterm and kitty, which understand it although their descriptions
+// may not say so; with
 // the Linux console's own normal and very visible cursors, which are its underline and
 // block; elsewhere the normal cursor for both, or the very visible one for the block.
 CursorSequences cursor_sequences(const TerminalCaps& caps);

@@ -10,7 +10,6 @@
 namespace kc {
 namespace {
 
-constexpr char32_t kFullWidthOffset = 0xFF01 - 0x21;
 constexpr char32_t kNoGlyph = 0xFFFFFFFF;
 
 // Shades, blocks and the plain horizontal lines, which read right only when doubled.
@@ -58,7 +57,7 @@ const std::array<char32_t, 256>& glyphs() {
 
 }  // namespace
 
-TerminalRow terminal_row(const ScreenModel& screen, int row, bool wide_forms) {
+TerminalRow terminal_row(const ScreenModel& screen, int row) {
   const std::array<char32_t, 256>& glyph_of = glyphs();
   const auto& bytes = screen.row_cells(row);
   TerminalRow cells;
@@ -73,29 +72,22 @@ TerminalRow terminal_row(const ScreenModel& screen, int row, bool wide_forms) {
     const char32_t glyph = glyph_of[byte];
     char32_t& first = cells[static_cast<std::size_t>(2 * (c - 1))];
     char32_t& second = cells[static_cast<std::size_t>(2 * (c - 1) + 1)];
-    if (wide_forms && byte > 0x20 && byte < 0x7F) {
-      first = byte + kFullWidthOffset;
-      second = 0;
-    } else {
-      first = glyph;
-      second = doubles_cleanly(byte) ? glyph : U' ';
-    }
+    first = glyph;
+    second = doubles_cleanly(byte) ? glyph : U' ';
   }
   return cells;
 }
 
-void diff_frame(const ScreenModel& screen, bool wide_forms, FrameRows& drawn,
-                std::vector<CellChange>& changes) {
+void diff_frame(const ScreenModel& screen, FrameRows& drawn, std::vector<CellChange>& changes) {
   changes.clear();
   for (int row = 0; row < FrameLayout::kRows; ++row) {
-    const TerminalRow next = terminal_row(screen, row + 1, wide_forms);
+    const TerminalRow next = terminal_row(screen, row + 1);
     TerminalRow& shown = drawn[static_cast<std::size_t>(row)];
     if (next == shown) continue;
     for (int x = 0; x < FrameLayout::kColumns; ++x) {
       const char32_t glyph = next[static_cast<std::size_t>(x)];
-      if (glyph == 0 || glyph == shown[static_cast<std::size_t>(x)]) continue;
-      const bool wide = x + 1 < FrameLayout::kColumns && next[static_cast<std::size_t>(x) + 1] == 0;
-      changes.push_back({row, x, glyph, wide ? 2 : 1});
+      if (glyph == shown[static_cast<std::size_t>(x)]) continue;
+      changes.push_back({row, x, glyph});
     }
     shown = next;
   }
@@ -115,17 +107,13 @@ void with_short_gaps_written(const std::vector<CellChange>& changes, const Frame
     const int gap = change.column - column;
     if (change.row == row && gap > 0 && gap <= kRewriteAtMost) {
       const TerminalRow& cells = drawn[static_cast<std::size_t>(row)];
-      const auto first = cells.begin() + column;
-      const auto last = cells.begin() + change.column;
-      if (std::find(first, last, char32_t{0}) == last) {
-        for (int x = column; x < change.column; ++x) {
-          writes.push_back({row, x, cells[static_cast<std::size_t>(x)], 1});
-        }
+      for (int x = column; x < change.column; ++x) {
+        writes.push_back({row, x, cells[static_cast<std::size_t>(x)]});
       }
     }
     writes.push_back(change);
     row = change.row;
-    column = change.column + change.cells;
+    column = change.column + 1;
   }
 }
 

@@ -22,29 +22,26 @@ struct FrameLayout {
 FrameLayout layout_frame(int lines, int columns);
 
 // The 80 terminal cells of one screen row, as code points. In 40-column mode every cell of
-// the screen takes two terminal cells, so the title fills the same area: with `wide_forms`,
-// printable ASCII is drawn as its full-width form (the next entry is then 0, the second half
-// of that character); shade and block glyphs are doubled, so bars stay solid; any other glyph
-// is followed by a blank.
+// the screen takes two terminal cells, so the title fills the same area: shade and block
+// glyphs are doubled, so bars stay solid; any other glyph is followed by a blank. Letters are
+// never drawn as their full-width forms: most fonts outside East Asia lack those, and where
+// a font has them they look just like a narrow letter and a blank.
 using TerminalRow = std::array<char32_t, FrameLayout::kColumns>;
-TerminalRow terminal_row(const ScreenModel& screen, int row, bool wide_forms);
+TerminalRow terminal_row(const ScreenModel& screen, int row);
 
 // What the terminal shows of the screen: the rows of terminal cells last drawn.
 using FrameRows = std::array<TerminalRow, FrameLayout::kRows>;
 
-// One cell to draw, counted from 0 within the area; `cells` is 2 for a wide character.
+// One cell to draw, counted from 0 within the area.
 struct CellChange {
   int row = 0;
   int column = 0;
   char32_t glyph = U' ';
-  int cells = 1;
 };
 
 // Compares the rows to draw with the rows drawn, in one pass: the cells that differ go into
-// `changes` (cleared first), and `drawn` becomes what the terminal then shows. The second
-// half of a wide character (0) is covered by its first half and never drawn itself.
-void diff_frame(const ScreenModel& screen, bool wide_forms, FrameRows& drawn,
-                std::vector<CellChange>& changes);
+// `changes` (cleared first), and `drawn` becomes what the terminal then shows.
+void diff_frame(const ScreenModel& screen, FrameRows& drawn, std::vector<CellChange>& changes);
 
 // Matches no glyph, so that the next diff draws every cell: after the terminal was cleared.
 void forget_frame(FrameRows& drawn);
@@ -56,8 +53,7 @@ inline constexpr int kRewriteAtMost = 4;
 // change, and before it the cells of a gap of at most kRewriteAtMost unchanged cells on the
 // same row since the cell written last, as `drawn` (the frame after diff_frame) holds them. A
 // short gap is cheaper written again than jumped (a jump takes some eight bytes): the words
-// of a sentence, say. Only narrow characters are written so; a gap that holds half of a wide
-// character is jumped.
+// of a sentence, say.
 void with_short_gaps_written(const std::vector<CellChange>& changes, const FrameRows& drawn,
                              std::vector<CellChange>& writes);
 

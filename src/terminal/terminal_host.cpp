@@ -45,6 +45,15 @@ CursorLook look_of(const ScreenModel::Cursor& cursor) {
   return cursor.last_line - cursor.first_line >= 3 ? CursorLook::kBlock : CursorLook::kThin;
 }
 
+// A key as curses reads it byte by byte, in the form of its reading of characters: a byte
+// stands for the Latin-1 character of that code.
+int get_byte(wint_t* ch) {
+  const int c = wgetch(stdscr);
+  if (c == ERR) return ERR;
+  *ch = static_cast<wint_t>(c);
+  return c >= KEY_MIN ? KEY_CODE_YES : OK;
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(const SinkMaker& make_sink)
@@ -52,6 +61,8 @@ TerminalHost::TerminalHost(const SinkMaker& make_sink)
       sink_(make_sink([this] { output_.ring_bell(); })) {
   signals_.watch_window_changes();
   signals_.watch_continue();
+  // Ctrl+Z leaves the shell the terminal's own cursor and colours, as the end does.
+  suspend_.install(output_.restore_sequence());
 #ifdef KC_HAVE_TIMER_SLACK
   // The rounds wake every few milliseconds on a schedule: the kernel may otherwise add its
   // default slack of 50 microseconds to each wake-up, and more on a busy machine. Where there
@@ -112,6 +123,9 @@ void TerminalHost::present(const ScreenModel& screen) {
   check_quit();
   tick_audio();
   if (shown_ && shown_->version() == screen.version() && !full_redraw_) return;
+  // A screen cleared whole clears the terminal too, not only the cells that differ: whatever
+  // put the terminal out of step with what was drawn is gone by the next screen.
+  if (shown_ && shown_->clears() != screen.clears()) full_redraw_ = true;
   shown_ = screen;
   draw();
 }
@@ -128,17 +142,31 @@ void TerminalHost::draw() {
     // After a resize the terminal may have moved or reflowed what it showed: paint it anew.
     output_.forget_cursor();
     output_.clear_screen();
+    paint_margin(layout);
     forget_frame(drawn_);
     full_redraw_ = false;
   }
   const CursorLook look = look_of(shown_->cursor());
   // Hidden before the cells change, so that it never flickers across them.
   if (look == CursorLook::kHidden) output_.set_cursor(look);
-  diff_frame(*shown_, curses_.utf8(), drawn_, changes_);
+  diff_frame(*shown_, drawn_, changes_);
   with_short_gaps_written(changes_, drawn_, writes_);
   output_.put_cells(writes_, layout.top, layout.left);
   if (look != CursorLook::kHidden) draw_cursor(layout, look);
   send();
+}
+
+void TerminalHost::paint_margin(const FrameLayout& layout) {
+  if (output_.clears_to_black()) return;
+  for (int y = 0; y < LINES; ++y) {
+    if (!layout.fits || y < layout.top || y >= layout.top + FrameLayout::kRows) {
+      output_.paint_black(y, 0, COLS);
+      continue;
+    }
+    output_.paint_black(y, 0, layout.left);
+    const int right = layout.left + FrameLayout::kColumns;
+    output_.paint_black(y, right, COLS - right);
+  }
 }
 
 void TerminalHost::draw_cursor(const FrameLayout& layout, CursorLook look) {
@@ -154,6 +182,7 @@ void TerminalHost::draw_too_small() {
   output_.forget_cursor();
   output_.set_cursor(CursorLook::kHidden);
   output_.clear_screen();
+  paint_margin(FrameLayout{});
   const std::vector<std::string> lines = too_small_message(LINES, COLS);
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
@@ -177,17 +206,21 @@ void TerminalHost::read_input() {
   input_drained_ = true;
   for (;;) {
     wint_t ch = 0;
-    const int kind = get_wch(&ch);
+    const int kind = curses_.reads_bytes() ? get_byte(&ch) : get_wch(&ch);
     if (kind == ERR) break;
     if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
       on_resize();
       continue;
     }
+    // While the notice of a too small terminal stands, the player cannot see the screen the
+    // keys would act on: they are dropped, not typed blind.
+    std::vector<PcKey>& keys = layout_frame(LINES, COLS).fits ? pending_ : unseen_;
     decoder_.feed(kind == KEY_CODE_YES ? CursesInput::key_code(static_cast<int>(ch))
                                        : CursesInput::character(static_cast<char32_t>(ch)),
-                  pending_);
+                  keys);
   }
-  decoder_.end_of_input(pending_);
+  decoder_.end_of_input(layout_frame(LINES, COLS).fits ? pending_ : unseen_);
+  unseen_.clear();
 }
 
 std::vector<PcKey> TerminalHost::take_keys() {

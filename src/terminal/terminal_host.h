@@ -10,6 +10,7 @@
 #include "terminal/curses_session.h"
 #include "terminal/key_decoder.h"
 #include "terminal/signal_pipe.h"
+#include "terminal/suspend_restore.h"
 #include "terminal/terminal_frame.h"
 #include "terminal/terminal_output.h"
 
@@ -22,12 +23,12 @@ struct QuitRequested {
   int signal_number = 0;
 };
 
-// The console on a real terminal: the 80 x 25 screen centred in light grey on black, the
-// cursor in its PC shape, keys decoded to PC keys, beeps through an audio sink, and waits that
-// use no processor time. Curses sets the terminal up, reads its description and decodes the
-// keys; the frames the host draws itself, since it knows which cells changed: curses would
-// compare the whole terminal at every frame, and send more. The terminal is restored when the
-// host is destroyed, however the program ends.
+// The console on a real terminal: the 80 x 25 screen centred in light grey on black on a
+// terminal all black, the cursor in its PC shape, keys decoded to PC keys, beeps through an
+// audio sink, and waits that use no processor time. Curses sets the terminal up, reads its
+// description and decodes the keys; the frames the host draws itself, since it knows which cells
+// changed: curses would compare the whole terminal at every frame, and send more. The terminal is
+// restored when the host is destroyed, however the program ends.
 class TerminalHost final : public Host {
  public:
   // Makes the sink that plays the sound, given the ring of this terminal's bell (a sink that
@@ -62,6 +63,7 @@ class TerminalHost final : public Host {
   void draw();
   void draw_cursor(const FrameLayout& layout, CursorLook look);
   void draw_too_small();
+  void paint_margin(const FrameLayout& layout);
   void send();
   // Sleeps until input (when `watch_input`), a signal, or the wake-up time, whichever is
   // first, and also for the audio sink's next moment.
@@ -70,10 +72,12 @@ class TerminalHost final : public Host {
 
   SignalPipe signals_;
   CursesSession curses_;
+  SuspendRestore suspend_;
   TerminalOutput output_;
   std::unique_ptr<AudioSink> sink_;
   KeyDecoder decoder_;
   std::vector<PcKey> pending_;
+  std::vector<PcKey> unseen_;         // keys typed while the screen could not be seen, dropped
   std::optional<ScreenModel> shown_;  // what the terminal shows, or is to show once it fits
   FrameRows drawn_{};                 // the terminal cells of the area as last drawn
   // The cells that changed and the cells written for them, kept so that a frame allocates

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cwchar>
@@ -83,10 +84,24 @@ void TerminalOutput::use_colours(Colours colours) {
 }
 
 void TerminalOutput::clear_screen() {
-  // The blank cells take the colours in use, on terminals that erase with the background.
-  use_colours(Colours::kTerminal);
+  // The blank cells take the colours in use, on terminals that erase with the background:
+  // the whole terminal is then the PC's black, not only the screen in its middle.
+  use_colours(Colours::kGame);
   buffer_ += caps_.clear;
   y_ = x_ = 0;
+}
+
+void TerminalOutput::paint_black(int y, int x, int count) {
+  if (count <= 0) return;
+  move_to(y, x);
+  // Without the eat-newline glitch, the bottom-right cell would scroll the terminal.
+  if (!caps_.moves_after_last_column && y == lines_ - 1 && x + count >= columns_) {
+    count = columns_ - 1 - x;
+  }
+  use_colours(Colours::kGame);
+  buffer_.append(static_cast<std::size_t>(std::max(count, 0)), ' ');
+  x_ += count;
+  if (x_ >= columns_) y_ = x_ = -1;
 }
 
 void TerminalOutput::append_cursor_address(int y, int x) {
@@ -109,17 +124,16 @@ void TerminalOutput::move_to(int y, int x) {
   x_ = x;
 }
 
-void TerminalOutput::put(char32_t glyph, int cells) {
-  if (cells <= 0) return;
+void TerminalOutput::put(char32_t glyph) {
   // Without the eat-newline glitch, the bottom-right cell would scroll the terminal.
-  if (!caps_.moves_after_last_column && y_ == lines_ - 1 && x_ + cells >= columns_) return;
+  if (!caps_.moves_after_last_column && y_ == lines_ - 1 && x_ + 1 >= columns_) return;
   use_colours(Colours::kGame);
   if (utf8_) {
     append_utf8(buffer_, glyph);
   } else {
     append_in_locale(buffer_, glyph);
   }
-  x_ += cells;
+  ++x_;
   // In the last column the cursor waits to wrap, which terminals handle each their own way.
   if (x_ >= columns_) y_ = x_ = -1;
 }
@@ -127,12 +141,12 @@ void TerminalOutput::put(char32_t glyph, int cells) {
 void TerminalOutput::put_cells(const std::vector<CellChange>& cells, int top, int left) {
   for (const CellChange& cell : cells) {
     move_to(top + cell.row, left + cell.column);
-    put(cell.glyph, cell.cells);
+    put(cell.glyph);
   }
 }
 
 void TerminalOutput::put_text(const std::string& text) {
-  use_colours(Colours::kTerminal);
+  use_colours(Colours::kGame);
   buffer_ += text;
   y_ = x_ = -1;  // the caller lays the text out; the next move is made in full
 }
@@ -169,6 +183,10 @@ void TerminalOutput::restore_cursor() {
   buffer_ += cursor_.restore;
   look_ = CursorLook::kUnknown;
   use_colours(Colours::kTerminal);
+}
+
+std::string TerminalOutput::restore_sequence() const {
+  return cursor_.restore + caps_.default_colours;
 }
 
 bool TerminalOutput::flush(int fd) {

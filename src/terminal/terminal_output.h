@@ -23,17 +23,21 @@ class TerminalOutput {
 
   // The terminal is `lines` x `columns`; a change forgets where the cursor stands.
   void set_size(int lines, int columns);
-  // Blanks the whole terminal in its own colours; the cursor goes home.
+  // Blanks the whole terminal, black like the PC's screen wherever the terminal clears in
+  // the colours in use (the others need paint_black for that); the cursor goes home.
   void clear_screen();
+  // Writes `count` black blanks from a terminal cell on: the margin around the screen, on a
+  // terminal whose clear leaves its own background.
+  void paint_black(int y, int x, int count);
+  bool clears_to_black() const { return caps_.erases_in_colour; }
   // Moves the cursor to a terminal cell, counted from 0, unless it stands there already.
   void move_to(int y, int x);
-  // Writes one character at the cursor, light grey on black; `cells` is how many cells it
-  // covers (2 for a full-width form). Nothing for 0, the second half of a wide character.
-  void put(char32_t glyph, int cells);
+  // Writes one character, one cell wide, at the cursor, light grey on black.
+  void put(char32_t glyph);
   // Writes each cell where it belongs, the area's top-left corner at terminal row `top` and
   // column `left`: one move for a cell that does not follow the one before.
   void put_cells(const std::vector<CellChange>& cells, int top, int left);
-  // Writes plain text in the terminal's own colours (the notice of a too small terminal).
+  // Writes plain text, light grey on black (the notice of a too small terminal).
   void put_text(const std::string& text);
   void set_cursor(CursorLook look);
   // Sounds the terminal's bell once.
@@ -41,8 +45,11 @@ class TerminalOutput {
   // The terminal forgets nothing, but we may: after a resize or a return from suspension
   // the cursor's place and look are unknown.
   void forget_cursor();
-  // Gives the terminal its own cursor back, visible.
+  // Gives the terminal its own cursor back, visible, and its own colours.
   void restore_cursor();
+  // What restore_cursor sends, whatever the terminal was last sent: for a moment when the
+  // program cannot know that (a suspension that comes in the middle of a frame).
+  std::string restore_sequence() const;
 
   // Writes everything gathered to `fd`; false when the terminal is gone.
   bool flush(int fd);

@@ -12,14 +12,16 @@
 namespace kc {
 namespace {
 
-// Notes what it was asked to play, in order.
+// Notes what it was asked to play, in order; a device or a bell, as it is told.
 struct RecordingSink final : AudioSink {
-  explicit RecordingSink(std::vector<std::string>& log) : log_(log) {}
+  RecordingSink(std::vector<std::string>& log, bool device) : log_(log), device_(device) {}
   void play(const Tone& tone, std::int64_t start_us) override {
     log_.push_back(std::to_string(tone.frequency_hz) + "@" + std::to_string(start_us));
   }
   void stop() override { log_.push_back("stop"); }
+  bool plays_through_sound_system() override { return device_; }
   std::vector<std::string>& log_;
+  bool device_;
 };
 
 // Ticks, as the host does while it waits, until the opening has ended and been taken.
@@ -41,11 +43,11 @@ struct OpeningFixture : ::testing::Test {
     return [this, answered = device_answers.get_future().share()]() -> std::unique_ptr<AudioSink> {
       answered.wait();
       if (!device_opens) return nullptr;
-      return std::make_unique<RecordingSink>(device_log);
+      return std::make_unique<RecordingSink>(device_log, true);
     };
   }
   BackgroundOpenSink::Opener bell() {
-    return [this] { return std::make_unique<RecordingSink>(bell_log); };
+    return [this] { return std::make_unique<RecordingSink>(bell_log, false); };
   }
 };
 
@@ -98,6 +100,29 @@ TEST(BackgroundOpenSink, ASinkNeverUsedNeverOpensADevice) {
     sink.stop();
   }
   EXPECT_FALSE(opened) << "a terminal that could not be used needs no sound";
+}
+
+// Asked what it plays through before the device has answered, the sink waits for the answer
+// and tells of the sink that then plays: the device, or the bell when none opened.
+TEST_F(OpeningFixture, TellsWhatPlaysOnlyOnceTheOpeningHasEnded) {
+  for (bool opens : {true, false}) {
+    SCOPED_TRACE(opens ? "a device opens" : "no device");
+    device_answers = std::promise<void>();
+    device_opens = opens;
+    BackgroundOpenSink sink(open(), bell());
+    sink.play(kBeepTone, 0);
+    // The device answers late, so a question that did not wait would find no answer yet.
+    std::thread answer([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      device_answers.set_value();
+    });
+    EXPECT_EQ(sink.plays_through_sound_system(), opens);
+    answer.join();
+    ASSERT_NE(sink.chosen(), nullptr) << "handed over by the question";
+    EXPECT_EQ(opens ? device_log : bell_log, std::vector<std::string>{"800@0"});
+    device_log.clear();
+    bell_log.clear();
+  }
 }
 
 TEST_F(OpeningFixture, NothingWaitsWhileNothingIsKept) {

@@ -293,6 +293,7 @@ class SynthSink : public AudioSink {
     ASSERT_TRUE(synth_.push(tone));
   }
   void stop() override { synth_.clear(); }
+  bool plays_through_sound_system() override { return true; }
 
  private:
   SquareSynth& synth_;

@@ -133,6 +133,60 @@ TEST(ScreenModel, WidthSwitchClearsOnlyOnChange) {
   EXPECT_EQ(s.at(4, 1), 'a');
 }
 
+// A host clears its display when the screen is cleared as a whole, and only then: the ways
+// of clearing count, and nothing else does, not even a change that blanks every cell.
+TEST(ScreenModel, CountsEveryClearOfTheWholeScreenAndNothingElse) {
+  struct Case {
+    const char* what;
+    void (*act)(ScreenModel&);
+    std::uint64_t clears;
+  };
+  const Case cases[] = {
+      {"clear", [](ScreenModel& s) { s.clear(); }, 1},
+      {"form feed",
+       [](ScreenModel& s) {
+         s.print(
+             "ab\x0c"
+             "c");
+       },
+       1},
+      {"to forty columns", [](ScreenModel& s) { s.set_width(40); }, 1},
+      {"to forty and back",
+       [](ScreenModel& s) {
+         s.set_width(40);
+         s.set_width(80);
+       },
+       2},
+      {"the width it has", [](ScreenModel& s) { s.set_width(80); }, 0},
+      {"text and cursor",
+       [](ScreenModel& s) {
+         s.locate(3, 4);
+         s.print("hello");
+         s.set_cursor_visible(true);
+         s.set_cursor_shape(0, 7);
+       },
+       0},
+      {"scrolled blank",
+       [](ScreenModel& s) {
+         s.locate(24, 1);
+         for (int i = 0; i < 30; ++i) s.line_end();
+       },
+       0},
+      {"cells blanked one by one",
+       [](ScreenModel& s) {
+         for (int row = 1; row <= ScreenModel::kRows; ++row) s.poke(row, 1, ' ');
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    ScreenModel s;
+    s.print("x");
+    const std::uint64_t before = s.clears();
+    c.act(s);
+    EXPECT_EQ(s.clears() - before, c.clears) << c.what;
+  }
+}
+
 TEST(ScreenModel, LocateClampsAndCursorShapeIsKept) {
   ScreenModel s;
   s.locate(30, 99);

@@ -181,7 +181,18 @@ TEST(TerminalUnavailable, InputNotATerminalIsOneLineAndAFailure) {
   EXPECT_EQ(read_text_file(err), "keycascade: standard input is not a terminal\n");
 }
 
-TEST_F(TerminalEndToEnd, WaitsForATerminalLargeEnoughAndKeepsTakingKeys) {
+// The bytes a process has read so far, from any file; -1 where /proc does not tell.
+long bytes_read_by(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return -1;
+}
+
+TEST_F(TerminalEndToEnd, WaitsForATerminalLargeEnoughAndDropsKeysBehindTheNotice) {
   GameInPane game(Launch{"", "", 70, 20});
   ASSERT_TRUE(game.started());
   TmuxSession& pane = game.pane();
@@ -200,11 +211,20 @@ TEST_F(TerminalEndToEnd, WaitsForATerminalLargeEnoughAndKeepsTakingKeys) {
   pane.resize(100, 30);
   ASSERT_TRUE(game.wait_for_title_prompt()) << dump(pane.capture());
 
-  // Behind the notice the game still takes keys: the space bar leaves the title prompt.
+  // Behind the notice the player sees nothing of the game, so what is typed there is dropped:
+  // the space bar does not leave the title prompt. The window grows only once the game has
+  // read the key, and the title prompt is then still what it shows.
   pane.resize(90, 24);
   ASSERT_TRUE(pane.wait_for_text("this one is 90 x 24.")) << dump(pane.capture());
+  const long before = bytes_read_by(game.game_pid());
+  if (before < 0) GTEST_SKIP() << "no count of the bytes a process read on this system";
   pane.press("Space");
+  ASSERT_TRUE(eventually([&] { return bytes_read_by(game.game_pid()) > before; }));
   pane.resize(100, 30);
+  ASSERT_TRUE(game.wait_for_title_prompt()) << dump(pane.capture());
+  EXPECT_EQ(pane.capture_text().find(kMenuPrompt), std::string::npos) << dump(pane.capture());
+  // Seen again, the game takes keys again.
+  pane.press("Space");
   ASSERT_TRUE(pane.wait_for_text(kMenuPrompt)) << dump(pane.capture());
   const std::vector<std::string> lines = pane.capture();
   EXPECT_EQ(pane.capture_text().find("needs a terminal"), std::string::npos) << dump(lines);

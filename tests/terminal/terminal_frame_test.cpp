@@ -33,7 +33,7 @@ TEST(TerminalFrame, ShowsAnEightyColumnRowCellForCell) {
   screen.poke(3, 2, 24);    // the up arrow glyph
   screen.poke(3, 79, 219);  // full block
   screen.poke(3, 80, 255);  // shows as a blank
-  const auto cells = terminal_row(screen, 3, true);
+  const auto cells = terminal_row(screen, 3);
   EXPECT_EQ(cells[0], U'K');
   EXPECT_EQ(cells[1], U'\u2191');
   EXPECT_EQ(cells[2], U' ');
@@ -52,37 +52,30 @@ TEST(TerminalFrame, DrawsFortyColumnsDoubleWideAcrossTheSameArea) {
   screen.poke(12, 4, 1);    // smiley: glyph and a blank
   screen.poke(12, 40, 'E');
 
-  const auto wide = terminal_row(screen, 12, true);
-  EXPECT_EQ(wide[0], U'\uFF2B');  // full-width K
-  EXPECT_EQ(wide[1], 0u) << "the second half of the wide K";
-  EXPECT_EQ(wide[2], U' ');
-  EXPECT_EQ(wide[3], U' ');
-  EXPECT_EQ(wide[4], U'\u2588');
-  EXPECT_EQ(wide[5], U'\u2588');
-  EXPECT_EQ(wide[6], U'\u263A');
-  EXPECT_EQ(wide[7], U' ');
-  EXPECT_EQ(wide[78], U'\uFF25');  // full-width E in the last two terminal columns
-  EXPECT_EQ(wide[79], 0u);
-
-  // A terminal that cannot show full-width forms gets each letter and a blank.
-  const auto narrow = terminal_row(screen, 12, false);
-  EXPECT_EQ(narrow[0], U'K');
-  EXPECT_EQ(narrow[1], U' ');
-  EXPECT_EQ(narrow[78], U'E');
-  EXPECT_EQ(narrow[79], U' ');
+  // Each letter is its ordinary glyph and a blank: fonts without East Asian letters have
+  // no full-width forms, and a row of them would show as boxes.
+  const auto cells = terminal_row(screen, 12);
+  EXPECT_EQ(cells[0], U'K');
+  EXPECT_EQ(cells[1], U' ');
+  EXPECT_EQ(cells[2], U' ');
+  EXPECT_EQ(cells[3], U' ');
+  EXPECT_EQ(cells[4], U'\u2588');
+  EXPECT_EQ(cells[5], U'\u2588');
+  EXPECT_EQ(cells[6], U'\u263A');
+  EXPECT_EQ(cells[7], U' ');
+  EXPECT_EQ(cells[78], U'E');
+  EXPECT_EQ(cells[79], U' ');
 
   EXPECT_EQ(terminal_column_of(screen, 1), 0);
   EXPECT_EQ(terminal_column_of(screen, 15), 28);
   EXPECT_EQ(terminal_column_of(screen, 40), 78);
 }
 
-// The terminal columns handed to curses, as "0 1 35".
-// The columns of the changes, with a "w" for a wide character.
+// The terminal columns of the changes, as "0 1 35".
 std::string columns_of(const std::vector<CellChange>& changes) {
   std::string text;
   for (const CellChange& change : changes) {
-    text +=
-        (text.empty() ? "" : " ") + std::to_string(change.column) + (change.cells == 2 ? "w" : "");
+    text += (text.empty() ? "" : " ") + std::to_string(change.column);
   }
   return text;
 }
@@ -105,27 +98,26 @@ TEST(TerminalFrame, DrawsOnlyTheCellsThatChange) {
       {"nothing changed", screen_of(80, "LEVEL 1"), screen_of(80, "LEVEL 1"), ""},
       {"a letter one cell on", screen_of(80, "  X"), screen_of(80, "   X"), "2 3"},
       {"a digit of the clock", screen_of(80, " 29 seconds"), screen_of(80, " 28 seconds"), "2"},
-      // A wide letter covers the cell of its second half, which is never drawn itself.
-      {"narrow to wide", screen_of(80, "ab"), screen_of(40, "K"), "0w"},
-      {"wide to narrow", screen_of(40, "KE"), screen_of(80, "Kxyz"), "0 1 2 3"},
-      {"a wide letter changes", screen_of(40, "KE"), screen_of(40, "KA"), "2w"},
+      // In 40 columns a letter and the blank after it stand for one cell of the screen.
+      {"eighty to forty", screen_of(80, "ab"), screen_of(40, "K"), "0 1"},
+      {"forty to eighty", screen_of(40, "KE"), screen_of(80, "K yz"), "2 3"},
+      {"a letter of forty changes", screen_of(40, "KE"), screen_of(40, "KA"), "2"},
   };
   for (const Case& c : cases) {
     FrameRows drawn{};
     forget_frame(drawn);
     std::vector<CellChange> changes;
-    diff_frame(c.shown, true, drawn, changes);
-    diff_frame(c.next, true, drawn, changes);
+    diff_frame(c.shown, drawn, changes);
+    diff_frame(c.next, drawn, changes);
     for (const CellChange& change : changes) EXPECT_EQ(change.row, 4) << c.what;
     EXPECT_EQ(columns_of(changes), c.columns) << c.what;
     // What was drawn is now the frame: the same screen again changes nothing.
-    diff_frame(c.next, true, drawn, changes);
+    diff_frame(c.next, drawn, changes);
     EXPECT_TRUE(changes.empty()) << c.what;
   }
 }
 
-// The cells written for the changes between two rows 5, as "column:glyph" with a "w" for a
-// wide character.
+// The cells written for the changes between two rows 5, as "column:glyph".
 std::string writes_between(int shown_width, const std::string& shown, int next_width,
                            const std::string& next) {
   const auto screen_of = [](int width, const std::string& text) {
@@ -139,16 +131,15 @@ std::string writes_between(int shown_width, const std::string& shown, int next_w
   FrameRows drawn{};
   forget_frame(drawn);
   std::vector<CellChange> changes;
-  diff_frame(screen_of(shown_width, shown), true, drawn, changes);
-  diff_frame(screen_of(next_width, next), true, drawn, changes);
+  diff_frame(screen_of(shown_width, shown), drawn, changes);
+  diff_frame(screen_of(next_width, next), drawn, changes);
   std::vector<CellChange> writes;
   with_short_gaps_written(changes, drawn, writes);
   std::string text;
   for (const CellChange& write : writes) {
     EXPECT_EQ(write.row, 4);
     const char glyph = write.glyph < 0x80 ? static_cast<char>(write.glyph) : '?';
-    text += (text.empty() ? "" : " ") + std::to_string(write.column) + ":" + glyph +
-            (write.cells == 2 ? "w" : "");
+    text += (text.empty() ? "" : " ") + std::to_string(write.column) + ":" + glyph;
   }
   return text;
 }
@@ -168,9 +159,9 @@ TEST(TerminalFrame, WritesShortGapsAgainInsteadOfJumpingThem) {
       {"a gap of four, the longest written", 80, "a1234b", 80, "x1234y", "0:x 1:1 2:2 3:3 4:4 5:y"},
       {"a gap of five is jumped", 80, "a12345b", 80, "x12345y", "0:x 6:y"},
       {"the first change of a row is never led in", 80, "  ab", 80, "  xb", "2:x"},
-      // In 40 columns a full-width letter covers two cells; half of one is never written.
-      {"a wide letter in the gap", 40, "aKb", 40, "xKy", "0:?w 4:?w"},
-      {"a doubled blank in the gap", 40, "a b", 40, "x y", "0:?w 2:  3:  4:?w"},
+      // In 40 columns each letter is followed by a blank, which a gap writes again too.
+      {"a letter of forty in the gap", 40, "aKb", 40, "xKy", "0:x 1:  2:K 3:  4:y"},
+      {"a blank of forty in the gap", 40, "a b", 40, "x y", "0:x 1:  2:  3:  4:y"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(writes_between(c.shown_width, c.shown, c.next_width, c.next), c.writes) << c.what;
@@ -182,11 +173,11 @@ TEST(TerminalFrame, AGapIsNeverWrittenAcrossRows) {
   FrameRows drawn{};
   forget_frame(drawn);
   std::vector<CellChange> changes;
-  diff_frame(screen, true, drawn, changes);
+  diff_frame(screen, drawn, changes);
   // Column 3 of the next row is two cells on from column 1, but a whole row away.
   screen.poke(3, 1, 'a');
   screen.poke(4, 3, 'b');
-  diff_frame(screen, true, drawn, changes);
+  diff_frame(screen, drawn, changes);
   std::vector<CellChange> writes;
   with_short_gaps_written(changes, drawn, writes);
   ASSERT_EQ(writes.size(), 2u);
@@ -201,12 +192,12 @@ TEST(TerminalFrame, AForgottenFrameIsDrawnWhole) {
   FrameRows drawn{};
   forget_frame(drawn);
   std::vector<CellChange> changes;
-  diff_frame(screen, true, drawn, changes);
+  diff_frame(screen, drawn, changes);
   EXPECT_EQ(changes.size(), static_cast<std::size_t>(FrameLayout::kRows * FrameLayout::kColumns));
   screen.set_width(40);
   forget_frame(drawn);
-  diff_frame(screen, true, drawn, changes);
-  // Blanks are doubled, not widened: every terminal cell is drawn.
+  diff_frame(screen, drawn, changes);
+  // Every terminal cell is drawn, the blanks between the letters too.
   EXPECT_EQ(changes.size(), static_cast<std::size_t>(FrameLayout::kRows * FrameLayout::kColumns));
 }
 

@@ -4,14 +4,15 @@
 #include "terminal/terminal_host.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,14 +20,18 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "audio/bell_sink.h"
 #include "console/tone.h"
 #include "support/process_io.h"
+#include "support/pty_child.h"
+#include "support/tiny_terminal.h"
 
 namespace kc {
 namespace {
@@ -56,55 +61,120 @@ class Channel {
   int out_;
 };
 
-// A child process on a fresh 30 x 100 pseudo-terminal. `body` runs there with a channel to
-// the test and returns its findings as "name=value" lines; the test reads the terminal's
-// output all along, as a terminal would, so the child never blocks on it.
+// How the child is started.
+struct ChildOptions {
+  std::string term;  // TERM for the child; empty keeps the test's own (xterm-256color without one)
+  int rows = 30;
+  int columns = 100;
+  // Further environment of the child; an empty value removes the variable.
+  std::vector<std::pair<std::string, std::string>> environment;
+  // The child runs as a job of a small shell, in a process group of its own in the
+  // terminal's foreground, so that a stop signal really stops it (the group of a session's
+  // leader has no one to continue it, and the kernel ignores its stops). The shell writes
+  // kStoppedMarker to the terminal whenever the job stops, then continues it, as fg would.
+  bool as_a_job = false;
+};
+
+ChildOptions options_for(const std::string& term) {
+  ChildOptions options;
+  options.term = term;
+  return options;
+}
+
+const std::string kStoppedMarker = "\x1B_stopped\x1B\\";
+
+// Runs `job` in a process group of its own in the terminal's foreground, and plays the shell
+// that continues it after each stop; ends the process with the job.
+[[noreturn]] void run_as_a_job(const std::function<void()>& job) {
+  int go[2];
+  if (pipe(go) != 0) _exit(1);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(go[1]);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that fails leaves no job behind
+    setpgid(0, 0);
+    char c = 0;
+    if (read(go[0], &c, 1) != 1) _exit(1);  // in the foreground now
+    close(go[0]);
+    job();
+    _exit(0);
+  }
+  close(go[0]);
+  setpgid(pid, pid);
+  std::signal(SIGTTOU, SIG_IGN);  // the shell sets the foreground from the background
+  tcsetpgrp(STDIN_FILENO, pid);
+  if (write(go[1], "x", 1) != 1) _exit(1);
+  close(go[1]);
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WUNTRACED) < 0) _exit(1);
+    if (!WIFSTOPPED(status)) _exit(0);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    if (write(STDOUT_FILENO, kStoppedMarker.data(), kStoppedMarker.size()) < 0) _exit(1);
+    tcsetpgrp(STDIN_FILENO, pid);
+    kill(pid, SIGCONT);
+  }
+}
+
+// The terminal host in a child process on a fresh pseudo-terminal, 30 x 100 unless told
+// otherwise. `body` runs there with a channel to the test and returns its findings as
+// "name=value" lines; the test reads the terminal's output all along, as a terminal would, so
+// the child never blocks on it.
 class ChildOnTerminal {
  public:
-  // `term` sets TERM for the child; empty keeps the test's own (xterm-256color without one).
-  explicit ChildOnTerminal(const std::function<std::string(TerminalHost&, const Channel&)>& body,
-                           const std::string& term = "") {
+  using Body = std::function<std::string(TerminalHost&, const Channel&)>;
+  explicit ChildOnTerminal(const Body& body, const std::string& term = "")
+      : ChildOnTerminal(body, options_for(term)) {}
+
+  ChildOnTerminal(const Body& body, const ChildOptions& options) {
     int to_child[2];
     int to_test[2];
     if (pipe(to_child) != 0 || pipe(to_test) != 0) return;
-    winsize size{};
-    size.ws_row = 30;
-    size.ws_col = 100;
-    child_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (child_ == 0) {
+    const auto in_child = [&] {
       close(to_child[1]);
       close(to_test[0]);
       const Channel channel(to_child[0], to_test[1]);
-      if (!term.empty()) {
-        setenv("TERM", term.c_str(), 1);
-      } else if (std::getenv("TERM") == nullptr) {
-        setenv("TERM", "xterm-256color", 1);
+      for (const auto& [name, value] : options.environment) {
+        if (value.empty()) {
+          unsetenv(name.c_str());
+        } else {
+          setenv(name.c_str(), value.c_str(), 1);
+        }
       }
-      std::string report;
-      try {
-        TerminalHost host([](std::function<void()> ring_bell) {
-          return std::make_unique<BellSink>(std::move(ring_bell));
-        });
-        report = body(host, channel);
-        host.restore();
-      } catch (const TerminalUnavailable& error) {
-        report = std::string("unavailable=") + error.what();
-      }
-      channel.send(report);
-      channel.send("end");
-      _exit(0);
-    }
+      const auto run = [&body, &channel] {
+        std::string report;
+        try {
+          TerminalHost host([](std::function<void()> ring_bell) {
+            return std::make_unique<BellSink>(std::move(ring_bell));
+          });
+          report = body(host, channel);
+          host.restore();
+        } catch (const TerminalUnavailable& error) {
+          report = std::string("unavailable=") + error.what();
+        }
+        channel.send(report);
+        channel.send("end");
+      };
+      if (options.as_a_job) run_as_a_job(run);
+      run();
+      return 0;
+    };
+    terminal_ = std::make_unique<test::PtyChild>(
+        in_child, test::TerminalSize{options.rows, options.columns}, options.term);
     close(to_child[0]);
     close(to_test[1]);
     channel_ = std::make_unique<Channel>(to_test[0], to_child[1]);
     fds_[0] = to_test[0];
     fds_[1] = to_child[1];
-    drain_ = std::thread([this] {
+    const int master = terminal_->master();
+    drain_ = std::thread([this, master] {
       char buffer[4096];
       for (;;) {
-        const ssize_t n = read(master_, buffer, sizeof buffer);
+        const ssize_t n = read(master, buffer, sizeof buffer);
         if (n > 0) {
+          const std::lock_guard<std::mutex> lock(mutex_);
           output_.append(buffer, static_cast<std::size_t>(n));
+          arrived_.notify_all();
           continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -114,23 +184,31 @@ class ChildOnTerminal {
   }
 
   ~ChildOnTerminal() {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
+    if (terminal_) {
+      terminal_->signal(SIGKILL);
+      terminal_->wait();
     }
     if (drain_.joinable()) drain_.join();
-    if (master_ >= 0) close(master_);
     for (int fd : fds_) {
       if (fd >= 0) close(fd);
     }
   }
 
-  bool started() const { return child_ > 0 && channel_ != nullptr; }
+  bool started() const { return terminal_ && terminal_->started() && channel_ != nullptr; }
   const Channel& channel() const { return *channel_; }
-  void type(const std::string& keys) const {
-    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
-      std::perror("typing");
-    }
+  void type(const std::string& keys) const { terminal_->type(keys); }
+  // The terminal window changes size; the child learns of it as from a real one.
+  void resize(int rows, int columns) const {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(terminal_->master(), TIOCSWINSZ, &size);
+  }
+  // Waits until the terminal has received `text` (at most 10 s); false if it never did.
+  bool wait_for_output(const std::string& text) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return arrived_.wait_for(lock, std::chrono::seconds(10),
+                             [&] { return output_.find(text) != std::string::npos; });
   }
 
   // Everything the child wrote to the terminal, once report() has seen it finish.
@@ -150,17 +228,16 @@ class ChildOnTerminal {
         if (equals != std::string::npos) values[field.substr(0, equals)] = field.substr(equals + 1);
       }
     }
-    int status = 0;
-    waitpid(child_, &status, 0);
-    child_ = -1;
+    terminal_->wait();
     return values;
   }
 
  private:
-  pid_t child_ = -1;
-  int master_ = -1;
+  std::unique_ptr<test::PtyChild> terminal_;
   int fds_[2] = {-1, -1};
   std::unique_ptr<Channel> channel_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
   std::string output_;  // written by the drain thread until it ends
   std::thread drain_;
 };
@@ -279,6 +356,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x1B[?25l", "\x1B[0 q\x1B[34h\x1B[?25h"},
         CursorCase{"screen", "\x1B[34h\x1B[?25h\x1B[3 q", "\x1B[34h\x1B[?25h\x1B[1 q", "\x1B[?25l",
                    "\x1B[0 q\x1B[34h\x1B[?25h"},
+        // So do rxvt-unicode, mlterm and kitty, whose descriptions lack the template.
+        CursorCase{"rxvt-unicode-256color", "\x1B[?12l\x1B[?25h\x1B[3 q",
+                   "\x1B[?12l\x1B[?25h\x1B[1 q", "\x1B[?25l", "\x1B[0 q\x1B[?12l\x1B[?25h"},
+        CursorCase{"mlterm", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[?25l",
+                   "\x1B[0 q\x1B[?25h"},
+        CursorCase{"xterm-kitty", "\x1B[?12h\x1B[?25h\x1B[3 q", "\x1B[?12h\x1B[?25h\x1B[1 q",
+                   "\x1B[?25l", "\x1B[0 q\x1B[?12h\x1B[?25h"},
         // The Linux console's normal cursor is its underline, the very visible one its block.
         CursorCase{"linux", "\x1B[?25h\x1B[?0c", "\x1B[?25h\x1B[?8c", "\x1B[?25l\x1B[?1c",
                    "\x1B[?25h\x1B[?0c"}),
@@ -452,6 +536,286 @@ INSTANTIATE_TEST_SUITE_P(Moments, KeysAroundWaits,
                              // No key: the wait lasts until its deadline and no longer.
                              KeyCase{"NeverTyped", Typed::kNever, false, 200, 1000}),
                          [](const ::testing::TestParamInfo<KeyCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+// Writes the marker the test splits the terminal's output at.
+void mark_step() {
+  const std::string marker = "\x1B_step\x1B\\";
+  if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+}
+
+// The title's 40 columns fill the 80 of the area as letters with a blank after each: the
+// full-width forms would be boxes in every font without East Asian letters.
+TEST(TerminalHostOnATerminal, DrawsFortyColumnsAsNarrowLettersAndBlanks) {
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel&) {
+        ScreenModel screen;
+        screen.set_width(40);
+        screen.locate(12, 16);
+        screen.print("KEYCASCADE");
+        host.present(screen);
+        return std::string("done=1");
+      },
+      "xterm-256color");
+  ASSERT_TRUE(child.started());
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  const std::string& output = child.output();
+  // U+FF00 to U+FF7F, the full-width letters among them, all start so in UTF-8.
+  EXPECT_EQ(output.find("\xEF\xBC"), std::string::npos) << printable(output);
+  EXPECT_EQ(output.find("\xEF\xBD"), std::string::npos) << printable(output);
+  test::TinyTerminal terminal(30, 100, true);
+  terminal.feed(output);
+  // Screen row 12 is terminal row 13, from 0; column 16 of 40 is terminal column 10 + 30.
+  EXPECT_EQ(terminal.row_text(13).substr(40, 20), "K E Y C A S C A D E ");
+  EXPECT_EQ(terminal.row_text(13).substr(0, 40), std::string(40, ' '));
+}
+
+// A whole-screen clear clears the terminal for real, even where no cell has changed: a
+// terminal that something else wrote on is put right by the next screen.
+TEST(TerminalHostOnATerminal, AClearOfTheScreenClearsTheTerminal) {
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel&) {
+        ScreenModel screen;
+        screen.locate(3, 1);
+        screen.print("LEVEL 1");
+        host.present(screen);
+        mark_step();
+        screen.locate(3, 1);
+        screen.print("LEVEL 2");
+        host.present(screen);  // an ordinary change: the cell that differs, no clear
+        mark_step();
+        screen.clear();
+        screen.locate(3, 1);
+        screen.print("LEVEL 2");  // the same cells as before the clear
+        host.present(screen);
+        return std::string("done=1");
+      },
+      "xterm-256color");
+  ASSERT_TRUE(child.started());
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  const std::vector<std::string> steps = split_at_markers(child.output());
+  ASSERT_EQ(steps.size(), 3u) << printable(child.output());
+  EXPECT_EQ(steps[1].find("\x1B[2J"), std::string::npos) << printable(steps[1]);
+  EXPECT_NE(steps[2].find("\x1B[H\x1B[2J"), std::string::npos) << printable(steps[2]);
+  EXPECT_NE(steps[2].find("LEVEL 2"), std::string::npos) << "drawn again: " << printable(steps[2]);
+}
+
+struct MarginCase {
+  const char* name;
+  const char* term;
+  bool erases_in_colour;  // as the terminal's description says (bce)
+  int rows, columns;
+  bool fits;
+};
+void PrintTo(const MarginCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BlackToTheEdges : public ::testing::TestWithParam<MarginCase> {};
+
+// The whole terminal is the PC's black, around the centred screen too, and around the notice
+// of a terminal too small for it; the notice reads light grey on that black. A terminal whose
+// clear keeps its own background gets the margin painted with blanks.
+TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
+  const MarginCase c = GetParam();
+  ChildOptions options;
+  options.term = c.term;
+  options.rows = c.rows;
+  options.columns = c.columns;
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel&) {
+        ScreenModel screen;
+        screen.locate(1, 1);
+        screen.print("LEVEL 1");
+        host.present(screen);
+        mark_step();
+        return std::string("done=1");
+      },
+      options);
+  ASSERT_TRUE(child.started());
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  const std::vector<std::string> steps = split_at_markers(child.output());
+  ASSERT_EQ(steps.size(), 2u);
+  test::TinyTerminal terminal(c.rows, c.columns, c.erases_in_colour);
+  terminal.feed(steps[0]);
+  int not_black = 0;
+  for (int y = 0; y < c.rows; ++y) {
+    for (int x = 0; x < c.columns; ++x) {
+      if (terminal.at(y, x).background != 0) ++not_black;
+    }
+  }
+  EXPECT_EQ(not_black, 0) << printable(steps[0]);
+  std::string shown;
+  for (int y = 0; y < c.rows; ++y) shown += terminal.row_text(y) + "\n";
+  const std::string text = c.fits ? "LEVEL 1" : "needs a terminal";
+  const std::size_t at = shown.find(text);
+  ASSERT_NE(at, std::string::npos) << shown;
+  const auto& cell =
+      terminal.at(static_cast<int>(at) / (c.columns + 1), static_cast<int>(at) % (c.columns + 1));
+  EXPECT_EQ(cell.foreground, 7) << "light grey";
+  // The end gives the terminal its own colours back.
+  terminal.feed(steps[1]);
+  terminal.feed("\x1B[Hx");
+  EXPECT_EQ(terminal.at(0, 0).background, test::TinyTerminal::kDefaultColour);
+  EXPECT_EQ(terminal.at(0, 0).foreground, test::TinyTerminal::kDefaultColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, BlackToTheEdges,
+    ::testing::Values(MarginCase{"XtermFits", "xterm-256color", true, 30, 100, true},
+                      MarginCase{"XtermTooSmall", "xterm-256color", true, 20, 60, false},
+                      MarginCase{"KittyFits", "xterm-kitty", false, 30, 100, true},
+                      MarginCase{"KittyTooSmall", "xterm-kitty", false, 20, 60, false},
+                      MarginCase{"TmuxFits", "tmux-256color", false, 27, 90, true}),
+    [](const ::testing::TestParamInfo<MarginCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+// While the notice of a too small terminal stands the player sees nothing of the game, so
+// what is typed then is dropped; once the terminal is big enough, keys count again.
+TEST(TerminalHostOnATerminal, DropsKeysTypedBehindTheTooSmallNotice) {
+  ChildOptions options;
+  options.term = "xterm-256color";
+  options.rows = 20;
+  options.columns = 60;
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel& channel) {
+        ScreenModel screen;
+        screen.print("LEVEL 1");
+        host.present(screen);  // hidden behind the notice
+        channel.send("small");
+        channel.receive();  // typed
+        const bool while_small = host.wait_for_key(host.now_us() + 300'000);
+        std::string keys;
+        for (const PcKey& key : host.take_keys()) keys += key.text();
+        channel.send("resize");
+        // The wait sees the new size, draws the screen, and then takes the key.
+        const std::int64_t give_up = host.now_us() + 5'000'000;
+        while (host.wait_for_key(give_up)) {
+          const std::vector<PcKey> later = host.take_keys();
+          for (const PcKey& key : later) keys += key.text();
+          if (!later.empty()) break;
+        }
+        return "while_small=" + std::to_string(while_small) +
+               " keys=" + (keys.empty() ? "none" : keys);
+      },
+      options);
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.channel().receive(), "small");
+  ASSERT_TRUE(child.wait_for_output("enlarge it"));
+  child.type("ab");
+  child.channel().send("typed");
+  ASSERT_EQ(child.channel().receive(), "resize");
+  child.resize(30, 100);
+  ASSERT_TRUE(child.wait_for_output("LEVEL 1"));
+  child.type("k");
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  EXPECT_EQ(report["while_small"], "0");
+  EXPECT_EQ(report["keys"], "k") << printable(child.output());
+}
+
+// Ctrl+Z gives the shell the terminal's own cursor and colours back before the program stops,
+// as the end does; once it goes on, the thin cursor is set again.
+TEST(TerminalHostOnATerminal, GivesTheCursorBackBeforeStopping) {
+  ChildOptions options;
+  options.term = "xterm-256color";
+  options.as_a_job = true;
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel&) {
+        ScreenModel screen;
+        screen.locate(5, 10);
+        screen.set_cursor_visible(true);
+        screen.set_cursor_shape(7, 7);
+        host.present(screen);
+        mark_step();
+        kill(getpid(), SIGTSTP);  // stopped here until the shell continues us
+        host.sleep_until(host.now_us() + 100'000);
+        host.present(screen);
+        return std::string("done=1");
+      },
+      options);
+  ASSERT_TRUE(child.started());
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  const std::vector<std::string> steps = split_at_markers(child.output());
+  ASSERT_EQ(steps.size(), 2u) << printable(child.output());
+  const std::string& after = steps[1];
+  const std::size_t stopped = after.find(kStoppedMarker);
+  ASSERT_NE(stopped, std::string::npos) << "never stopped: " << printable(after);
+  // xterm's restore: DECSCUSR 0, the normal cursor, the default colours.
+  const std::size_t restored = after.find("\x1B[0 q\x1B[?12l\x1B[?25h\x1B[39;49m");
+  EXPECT_LT(restored, stopped) << printable(after);
+  EXPECT_NE(after.find("\x1B[3 q", stopped), std::string::npos)
+      << "the thin cursor again: " << printable(after.substr(stopped));
+}
+
+struct PlainLocaleCase {
+  const char* name;
+  const char* answer;  // the terminal's cursor report to the question; nullptr: none
+  const char* typed;   // an e with diaeresis, as that terminal sends it
+  bool utf8;           // what the terminal should then be sent
+};
+void PrintTo(const PlainLocaleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PlainLocale : public ::testing::TestWithParam<PlainLocaleCase> {};
+
+// In the plain C locale the host asks the terminal whether it decodes UTF-8, and draws and
+// reads keys as the answer says: a terminal that shows each byte as a character gets no
+// UTF-8 (the PC's glyphs it cannot show become question marks) and its Latin-1 letters are
+// read as such.
+TEST_P(PlainLocale, DrawsAndReadsAsTheTerminalAnswers) {
+  const PlainLocaleCase c = GetParam();
+  ChildOptions options;
+  options.term = "xterm-256color";
+  options.environment = {{"LC_ALL", "C"}, {"LC_CTYPE", ""}, {"LANG", ""}};
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel& channel) {
+        ScreenModel screen;
+        screen.locate(2, 1);
+        screen.print("[\xDB\x82]");  // a full block and an e with acute
+        host.present(screen);
+        mark_step();
+        channel.send("drawn");
+        std::string keys;
+        if (host.wait_for_key(host.now_us() + 5'000'000)) {
+          for (const PcKey& key : host.take_keys()) keys += std::to_string(key.code) + ",";
+        }
+        return "keys=" + keys;
+      },
+      options);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.wait_for_output("\x1B[6n"));
+  if (c.answer != nullptr) child.type(c.answer);
+  ASSERT_EQ(child.channel().receive(), "drawn");
+  child.type(c.typed);
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  const std::vector<std::string> steps = split_at_markers(child.output());
+  ASSERT_EQ(steps.size(), 2u);
+  // The question's own bytes come before the first frame, which starts with its clear.
+  const std::string frame = steps[0].substr(steps[0].rfind("\x1B[2J"));
+  EXPECT_NE(frame.find(c.utf8 ? "[\xE2\x96\x88\xC3\xA9]" : "[??]"), std::string::npos)
+      << printable(frame);
+  if (!c.utf8) {
+    for (const char byte : frame)
+      EXPECT_LT(static_cast<unsigned char>(byte), 0x80) << printable(frame);
+  }
+  EXPECT_EQ(report["keys"], "137,") << "the PC's e with diaeresis";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PlainLocale,
+                         ::testing::Values(PlainLocaleCase{"MovedOne", "\x1B[1;2R", "\xC3\xAB",
+                                                           true},
+                                           PlainLocaleCase{"MovedTwo", "\x1B[1;3R", "\xEB", false},
+                                           PlainLocaleCase{"Silent", nullptr, "\xC3\xAB", true}),
+                         [](const ::testing::TestParamInfo<PlainLocaleCase>& param_info) {
                            return std::string(param_info.param.name);
                          });
 

@@ -87,18 +87,18 @@ TEST(TerminalOutput, MovesOnlyWhereTheCursorIsNotAlready) {
   TerminalPicture picture(25, 80);
   out.set_size(25, 80);
   out.move_to(4, 9);
-  out.put(U'A', 1);
-  out.put(U'\u2592', 1);  // UTF-8, and the cursor follows
+  out.put(U'A');
+  out.put(U'\u2592');  // UTF-8, and the cursor follows
   out.move_to(4, 11);
-  out.put(U'\uFF2B', 2);  // a full-width K covers two cells
-  out.move_to(4, 13);
-  out.put(U'B', 1);
+  out.put(U'\u263A');
+  out.move_to(4, 13);  // a cell further on: a jump
+  out.put(U'B');
   out.move_to(5, 0);
   show(out, picture);
-  EXPECT_EQ(picture.row(4, 8, 7), std::u32string(U" A\u2592\uFF2B\0B ", 7));
-  for (int x = 9; x <= 13; ++x) EXPECT_TRUE(picture.in_game_colours(4, x)) << "column " << x;
-  EXPECT_FALSE(picture.in_game_colours(4, 14));
-  EXPECT_EQ(picture.moves(), 2) << "the first cell, and the next row";
+  EXPECT_EQ(picture.row(4, 8, 7), U" A\u2592\u263A B ");
+  for (int x : {9, 10, 11, 13}) EXPECT_TRUE(picture.in_game_colours(4, x)) << "column " << x;
+  for (int x : {12, 14}) EXPECT_FALSE(picture.in_game_colours(4, x)) << "column " << x;
+  EXPECT_EQ(picture.moves(), 3) << "the first cell, the jump, and the next row";
   EXPECT_EQ(picture.cursor_y(), 5);
   EXPECT_EQ(picture.cursor_x(), 0);
 }
@@ -111,12 +111,12 @@ TEST(TerminalOutput, ForgetsTheCursorInTheLastColumnAndSparesTheLastCellWithoutX
   TerminalPicture picture(25, 80, true);
   out.set_size(25, 80);
   out.move_to(3, 79);
-  out.put(U'x', 1);
+  out.put(U'x');
   out.move_to(4, 0);  // where a wrap would have taken it, but terminals differ
-  out.put(U'y', 1);
+  out.put(U'y');
   out.move_to(24, 78);
-  out.put(U'w', 1);
-  out.put(U'z', 1);  // would scroll the whole terminal
+  out.put(U'w');
+  out.put(U'z');  // would scroll the whole terminal
   show(out, picture);
   EXPECT_EQ(picture.at(3, 79), U'x');
   EXPECT_EQ(picture.at(4, 0), U'y');
@@ -129,13 +129,13 @@ void draw_frame(const ScreenModel& screen, const FrameLayout& layout, FrameRows&
                 TerminalOutput& out) {
   std::vector<CellChange> changes;
   std::vector<CellChange> writes;
-  diff_frame(screen, true, drawn, changes);
+  diff_frame(screen, drawn, changes);
   with_short_gaps_written(changes, drawn, writes);
   out.put_cells(writes, layout.top, layout.left);
 }
 
-// Compares the whole terminal with the screen: the area shows each row's terminal cells in
-// the game's colours, and the margins stay blank in the terminal's own.
+// Compares the whole terminal with the screen: the area shows each row's terminal cells, the
+// margins are blank, and every cell is in the game's colours, black to the terminal's edges.
 void expect_terminal_shows(const TerminalPicture& picture, const ScreenModel& screen,
                            const FrameLayout& layout, int lines, int columns,
                            const std::string& when) {
@@ -146,9 +146,9 @@ void expect_terminal_shows(const TerminalPicture& picture, const ScreenModel& sc
       const bool in_area =
           row >= 0 && row < FrameLayout::kRows && column >= 0 && column < FrameLayout::kColumns;
       const char32_t expected =
-          in_area ? terminal_row(screen, row + 1, true)[static_cast<std::size_t>(column)] : U' ';
+          in_area ? terminal_row(screen, row + 1)[static_cast<std::size_t>(column)] : U' ';
       ASSERT_EQ(picture.at(y, x), expected) << when << ": terminal row " << y << ", column " << x;
-      ASSERT_EQ(picture.in_game_colours(y, x), in_area)
+      ASSERT_TRUE(picture.in_game_colours(y, x))
           << when << ": terminal row " << y << ", column " << x;
     }
   }
@@ -197,13 +197,13 @@ TEST(TerminalOutput, EachFrameLeavesTheTerminalShowingTheScreen) {
          s.poke(25, 2, 205);
          s.poke(25, 80, 188);
        }},
-      {"forty columns, full-width letters",
+      {"forty columns, letters and blanks",
        [](ScreenModel& s) {
          s.set_width(40);
          s.locate(12, 15);
          s.print("Keycascade");
        }},
-      {"one full-width letter changes", [](ScreenModel& s) { s.poke(12, 16, 'E'); }},
+      {"one letter of forty changes", [](ScreenModel& s) { s.poke(12, 16, 'E'); }},
       {"back to eighty",
        [](ScreenModel& s) {
          s.set_width(80);

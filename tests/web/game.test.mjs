@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { openGame, screenText, waitForText } from './harness.mjs';
+import { openGame, screenRows, screenText, waitForText } from './harness.mjs';
 import { servedPageAndBrowser } from './suite.mjs';
 import {
   PLAY_AGAIN, TABLE_CONTINUE, TITLE_PROMPT, TITLE_TIMEOUT_MS, LETTER_INTRO_PROMPT,
@@ -40,16 +40,19 @@ describe('a level played in the page', () => {
     await page.keyboard.press('Enter');
     // The title in 40 columns, then its prompt.
     await waitForText(page, 'KEYCASCADE', TITLE_TIMEOUT_MS);
-    assert.equal((await page.$$eval('#screen-text .row', (rows) => rows[0].textContent)).length, 40);
+    assert.equal((await screenRows(page))[0].length, 40);
     await startLevelOne(page, 'Ace', 'a');
     await waitForText(page, LETTER_INTRO_PROMPT);
-    assert.equal((await page.$$eval('#screen-text .row', (rows) => rows[0].textContent)).length, 80);
+    assert.equal((await screenRows(page))[0].length, 80);
     // The introduction shows the block cursor in the gap between its bars, blinking.
     const cursor = await page.$eval('#cursor', (element) => ({
       display: element.style.display, height: element.style.height,
-      animation: getComputedStyle(element).animationName,
     }));
-    assert.deepEqual(cursor, { display: 'block', height: '4%', animation: 'cursor-blink' });
+    assert.deepEqual(cursor, { display: 'block', height: '4%' });
+    for (const seen of ['hidden', 'visible', 'hidden']) {
+      await page.waitForFunction((want) => getComputedStyle(document.getElementById('cursor')).visibility === want,
+                                 seen, { timeout: 5000 });
+    }
     await page.keyboard.type('f');
     const letters = await playLetters(page, 'Ace', 3);
     assert.ok(letters.hits >= 2, `typed ${letters.keysTyped} characters`);
@@ -242,30 +245,41 @@ describe('the sound', () => {
 });
 
 describe('the screen', () => {
-  test('is scaled by whole device pixels to the most the window holds', async () => {
+  test('is as large as the window holds, by whole device pixels when they come near it', async () => {
     const cases = [
-      // viewport, device pixel ratio, device pixels per screen pixel
-      [{ width: 700, height: 460 }, 1, 1],
-      [{ width: 1400, height: 900 }, 1, 2],
-      [{ width: 1000, height: 700 }, 1.5, 2],
-      [{ width: 1000, height: 700 }, 2, 3],
-      [{ width: 300, height: 200 }, 1, 1],  // too small: never below one pixel each
+      // viewport, device pixel ratio, shown device pixels per screen pixel, drawn at, smooth
+      [{ width: 700, height: 460 }, 1, 1, 1, false],
+      [{ width: 1400, height: 900 }, 1, 2, 2, false],
+      [{ width: 1366, height: 657 }, 1, 657 / 400, 2, true],  // 1 would be 61 % of it
+      [{ width: 1366, height: 657 }, 2, 3, 3, false],  // 3 is 91 % of the 3.3 that fits
+      [{ width: 1000, height: 700 }, 2, 3, 3, false],
+      [{ width: 1000, height: 700 }, 1.5, 1000 * 1.5 / 640, 3, true],
+      [{ width: 300, height: 200 }, 1, 300 / 640, 1, true],  // smaller than the screen
     ];
-    for (const [viewport, deviceScaleFactor, scale] of cases) {
+    for (const [viewport, deviceScaleFactor, shown, drawn, smooth] of cases) {
       const context = await env.browser.newContext({ viewport, deviceScaleFactor });
       const page = await context.newPage();
       await page.goto(env.server.url);
       await page.waitForFunction(() => document.getElementById('gate').textContent === 'Press a key to start');
-      // The box in device pixels (layout rounds a fraction of a CSS pixel).
-      const box = await page.$eval('#screen', (canvas) => ({
-        width: canvas.getBoundingClientRect().width * devicePixelRatio,
-        height: canvas.getBoundingClientRect().height * devicePixelRatio,
-        rendering: getComputedStyle(canvas).imageRendering,
-      }));
-      const where = `${viewport.width}x${viewport.height} at ${deviceScaleFactor}`;
-      assert.ok(Math.abs(box.width - 640 * scale) < 0.5, `${where}: ${box.width}`);
-      assert.ok(Math.abs(box.height - 400 * scale) < 0.5, `${where}: ${box.height}`);
-      assert.equal(box.rendering, 'pixelated', where);
+      const box = await page.$eval('#screen', (canvas) => {
+        const r = canvas.getBoundingClientRect();
+        return {
+          left: r.left * devicePixelRatio, top: r.top * devicePixelRatio,
+          width: r.width * devicePixelRatio, height: r.height * devicePixelRatio,
+          canvas: [canvas.width, canvas.height],
+          rendering: getComputedStyle(canvas).imageRendering,
+          room: [document.documentElement.clientWidth * devicePixelRatio,
+                 document.documentElement.clientHeight * devicePixelRatio],
+        };
+      });
+      const where = `${viewport.width}x${viewport.height} at ${deviceScaleFactor}: ${JSON.stringify(box)}`;
+      // Layout rounds to a fraction of a CSS pixel; a device pixel either way is the same size.
+      assert.ok(Math.abs(box.width - 640 * shown) <= 1, where);
+      assert.ok(Math.abs(box.height - 400 * shown) <= 1, where);
+      assert.deepEqual(box.canvas, [640 * drawn, 400 * drawn], where);
+      assert.equal(box.rendering, smooth ? 'auto' : 'pixelated', where);
+      assert.ok(box.left >= 0 && box.top >= 0, where);
+      assert.ok(box.left + box.width <= box.room[0] + 0.5 && box.top + box.height <= box.room[1] + 0.5, where);
       await context.close();
     }
   });

@@ -6,14 +6,16 @@ import { createReadStream, existsSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { chromium, devices } from 'playwright-core';
+
+export { devices };
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const webRoot = process.env.KC_WEB_DIR || resolve(here, '../../build/web');
 
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm',
+  '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
 export function serve() {
@@ -35,7 +37,12 @@ export function serve() {
   });
   return new Promise((ready) => {
     server.listen(0, '127.0.0.1', () => {
-      ready({ url: `http://localhost:${server.address().port}/`, close: () => server.close() });
+      // Closing also ends the connections kept open, so that a closed server answers nothing.
+      const close = () => {
+        server.close();
+        server.closeAllConnections();
+      };
+      ready({ url: `http://localhost:${server.address().port}/`, close });
     });
   });
 }
@@ -60,9 +67,10 @@ export function launch() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 }
 
-// The rows of the screen as the page shows them in its text copy.
+// The rows of the screen as the page draws them now. (The document's text copy follows once
+// the screen stands still, so a round's moving rows are read from what is drawn.)
 export async function screenRows(page) {
-  return page.$$eval('#screen-text .row', (rows) => rows.map((row) => row.textContent));
+  return page.evaluate(() => (window.kcPage ? window.kcPage.screen.text() : []));
 }
 
 export async function screenText(page) {
@@ -75,10 +83,7 @@ export async function waitForText(page, pattern, timeoutMs = 30000) {
   const flags = pattern instanceof RegExp ? pattern.flags : '';
   try {
     await page.waitForFunction(
-      ([s, f]) => {
-        const rows = [...document.querySelectorAll('#screen-text .row')];
-        return new RegExp(s, f).test(rows.map((row) => row.textContent).join('\n'));
-      },
+      ([s, f]) => window.kcPage && new RegExp(s, f).test(window.kcPage.screen.text().join('\n')),
       [source, flags],
       { timeout: timeoutMs, polling: 20 },
     );

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { pcKeyOf, pcKeysOfInput } from '../../web/keys.js';
+import { pcKeyOf, pcKeyOfName, pcKeysOfComposition, pcKeysOfInput } from '../../web/keys.js';
 
 // What a keydown event carries, with no modifier unless given.
 function event(key, modifiers = {}) {
@@ -66,4 +66,27 @@ test('text that came without a key event is typed as its keys', () => {
   for (const [name, inputType, text, wanted] of cases) {
     assert.deepEqual(pcKeysOfInput(inputType, text, fromUnicode), wanted, name);
   }
+});
+
+test('a composition reaches the game as it grows, one key per new character', () => {
+  const cases = [
+    // what the composition showed, what it shows now, the keys
+    ['the first letter', '', 'h', [[104, 0]]],
+    ['a letter more', 'h', 'he', [[101, 0]]],
+    ['unchanged', 'hel', 'hel', []],
+    ['a letter taken back', 'hel', 'he', [[8, 0]]],
+    ['a word corrected', 'teh', 'the', [[8, 0], [8, 0], [104, 0], [101, 0]]],
+    ['an accented letter', 'caf', 'café', [[130, 0]]],
+    ['a character outside the PC set is neither typed nor taken back', 'a€', 'a', []],
+    ['ended with nothing', 'ab', '', [[8, 0], [8, 0]]],
+  ];
+  for (const [name, shown, text, wanted] of cases) {
+    assert.deepEqual(pcKeysOfComposition(shown, text, fromUnicode), wanted, name);
+  }
+});
+
+test('the touch keys send the PC keys', () => {
+  const cases = [['F1', [0, 59]], ['F2', [0, 60]], ['F3', [0, 61]], ['Escape', [27, 0]],
+                 ['Tab', [9, 0]], ['Backspace', [8, 0]], ['Enter', [13, 0]]];
+  for (const [name, wanted] of cases) assert.deepEqual(pcKeyOfName(name), wanted, name);
 });

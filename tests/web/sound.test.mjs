@@ -55,3 +55,67 @@ test('a run of tones that starts late moves as a whole and keeps its spacing', (
   speaker.play(800, 220, 15100);
   assert.ok(Math.abs(started.at(-1).startAt - 20.1) < 1e-9, `${started.at(-1).startAt}`);
 });
+
+// A context that can be suspended: its clock stands still while it is, and it runs again a
+// moment after resume() (when the test says).
+function suspendableContext(offset) {
+  const { context, started } = fakeContext(offset);
+  context.state = 'running';
+  context.calls = [];
+  context.suspend = () => {
+    context.calls.push('suspend');
+    context.state = 'suspended';
+    return Promise.resolve();
+  };
+  let resumed = null;
+  context.resume = () => {
+    context.calls.push('resume');
+    return new Promise((done) => {
+      resumed = () => {
+        context.state = 'running';
+        done();
+      };
+    });
+  };
+  return { context, started, resumeNow: () => resumed() };
+}
+
+test('tones that come while the context is suspended wait for it, and keep their spacing', async () => {
+  const { context, started, resumeNow } = suspendableContext(5);
+  const speaker = speakerOn(context);
+  context.state = 'suspended';
+  context.currentTime = 6;  // page time 1 s, as the clock stood when it was suspended
+  speaker.play(1760, 436, 1100);
+  speaker.play(1976, 436, 1598);
+  await new Promise((done) => setImmediate(done));
+  assert.deepEqual(started, [], 'nothing is scheduled on a clock that stands still');
+  assert.deepEqual(context.calls, ['resume']);
+  // It runs again later, on a clock that has moved on since.
+  context.currentTime = 9;
+  resumeNow();
+  await new Promise((done) => setImmediate(done));
+  assert.deepEqual(started.map((o) => o.frequency.value), [1760, 1976]);
+  assert.ok(started[0].startAt >= 9, `${started[0].startAt}`);
+  assert.ok(Math.abs(started[1].startAt - started[0].startAt - 0.498) < 1e-9);
+});
+
+test('a hidden page plays nothing and suspends the context; shown again, a tone wakes it', async () => {
+  const { context, started, resumeNow } = suspendableContext(5);
+  const speaker = speakerOn(context);
+  context.currentTime = 6;
+  speaker.setHidden(true);
+  await new Promise((done) => setImmediate(done));
+  assert.equal(context.state, 'suspended');
+  speaker.play(800, 220, 1100);
+  await new Promise((done) => setImmediate(done));
+  assert.deepEqual(started, []);
+  assert.deepEqual(context.calls, ['suspend'], 'a hidden page does not wake the sound');
+  assert.equal(speaker.requests.length, 1, 'the request is still recorded');
+  speaker.setHidden(false);
+  speaker.play(800, 220, 1500);
+  await new Promise((done) => setImmediate(done));
+  resumeNow();
+  await new Promise((done) => setImmediate(done));
+  assert.deepEqual(context.calls, ['suspend', 'resume']);
+  assert.deepEqual(started.map((o) => o.frequency.value), [800]);
+});

@@ -73,7 +73,7 @@ test('the game ends on the page as on a terminal: quit, or the one line of a fat
   await waitForText(quitting, 'Enter the number of your choice');
   await quitting.keyboard.type('17 ');
   await quitting.waitForFunction(() => !window.kcPage.running);
-  assert.equal(await quitting.textContent('#gate'), 'The game has ended. Reload the page to play again.');
+  assert.equal(await quitting.textContent('#gate'), 'The game has ended.');
   assert.equal(await quitting.isVisible('#gate'), true);
   await quitting.close();
 
@@ -279,6 +279,52 @@ describe('two tabs on a plain-http origin', () => {
     }
     return tabs;
   }
+
+  test('a lease is taken when free or run out, and a holder that lost its lease cannot write', async () => {
+    const context = await plain.browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`${plain.url}page.css`);  // the origin, without a game
+    const outcome = await page.evaluate(async () => {
+      const { LEASE_KEY, LEASE_MS, TableStore } = await import('/table.js');
+      // No game here: its file system is not needed.
+      const table = new TableStore({ writeFile() {}, readFile() {} });
+      await table.open('SCORE.DTA');  // the initial table, stored under the lease
+      const files = (mode) => table.database.transaction('files', mode).objectStore('files');
+      const done = (r) => new Promise((resolve, reject) => {
+        r.onsuccess = () => resolve(r.result);
+        r.onerror = () => reject(r.error);
+      });
+      const result = { taken: [] };
+      // Held, then lost to another tab while stalled: its write is refused and the table stays.
+      const before = await table.stored();
+      result.refused = await table.withLock(async () => {
+        await done(files('readwrite').put({ owner: 'another tab', expires: Date.now() + LEASE_MS }, LEASE_KEY));
+        try {
+          await table.store(new TextEncoder().encode('a table written without the lock'));
+          return 'written';
+        } catch (error) {
+          return error.message;
+        }
+      });
+      result.unchanged = String(await table.stored()) === String(before);
+      result.leftForOther = (await done(files('readonly').get(LEASE_KEY))).owner;
+      // Leases another tab left: one that ran out, one from before the clock was set back
+      // by an hour. Each is taken at once, well before a live lease would run out (a try
+      // that waits holds up those after it, which then wait too).
+      for (const [what, expires] of [['run out', Date.now() - 1], ['from a clock set back', Date.now() + 3600e3]]) {
+        await done(files('readwrite').put({ owner: 'another tab', expires }, LEASE_KEY));
+        const taken = table.withLock(async () => (await done(files('readonly').get(LEASE_KEY))).owner === table.lease.owner);
+        const waited = new Promise((resolve) => setTimeout(() => resolve('still waiting'), LEASE_MS));
+        result.taken.push([what, await Promise.race([taken, waited])]);
+      }
+      return result;
+    });
+    assert.deepEqual(outcome.taken, [['run out', true], ['from a clock set back', true]]);
+    assert.equal(outcome.refused, 'the table lock was lost to another tab');
+    assert.equal(outcome.unchanged, true, 'the stored table stays');
+    assert.equal(outcome.leftForOther, 'another tab', 'the other tab\'s lease is not given back for it');
+    await context.close();
+  });
 
   const bothKept = /^"(Ann|Bob)",1,0,0\r\n"(Ann|Bob)",1,0,0\r\n("",0,0,0\r\n){8}\x1a$/;
 

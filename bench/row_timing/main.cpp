@@ -1,0 +1,281 @@
+// How exactly the rounds keep their pace on a real terminal, and what the pace costs. Plays
+// the letter and word rounds of level 1 with no keys, for each skill, on the terminal host
+// inside a pseudo-terminal, and times every row of the fall from the frames the host is
+// handed: a row lasts from the frame that moves the falling copy to the frame that moves it
+// again. Prints each round's row lengths against their poll budgets (median and worst, and
+// how many rows are more than 5 % off), the drift over the round, the processor time, wake-ups
+// and terminal writes the round used, and the processor time of a wait for a key.
+//
+// A row is timed from the moment each frame had been written to the terminal; "worst handed"
+// times it from the moments the game handed the frames over instead. The two differ by the
+// drawing, and by any time the scheduler took the processor away while the host drew.
+//
+// A plain program rather than a microbenchmark: the figures are of whole seconds of real time.
+//
+//   keycascade_row_timing [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words]
+//                         [--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS]
+//
+// --quick plays three rounds (Beginning and Advanced letters, Advanced words) and waits 3 s
+// for a key, instead of all six rounds and 10 s. --load starts N busy processes (one per
+// core by default) at the game's own priority for the whole run. --csv writes every row.
+// --only and --skill keep only the rounds named. --size sets the pseudo-terminal's size
+// (30 x 100 by default; at least 25 x 80).
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audio_output.h"
+#include "console/console.h"
+#include "game/skill.h"
+#include "row_timing/process_figures.h"
+#include "row_timing/report.h"
+#include "row_timing/round_figures.h"
+#include "row_timing/timing_host.h"
+#include "support/pty_child.h"
+#include "terminal/terminal_host.h"
+
+namespace {
+
+using kc::Console;
+using kc::SkillPaces;
+using kc::bench::RoundFigures;
+using kc::bench::RoundType;
+using kc::bench::steady_us;
+
+// The child's moments in the wait for a key that belong to getting into it.
+constexpr std::int64_t kSettleUs = 500'000;
+
+struct Options {
+  bool quick = false;
+  int load = 0;
+  std::string csv;
+  std::string only;
+  std::string skill;
+  int lines = 30;
+  int columns = 100;
+};
+
+struct Plan {
+  RoundType type;
+  const SkillPaces* skill;
+};
+
+std::vector<Plan> make_plan(const Options& options) {
+  std::vector<Plan> plan;
+  if (options.quick) {
+    const SkillPaces* beginning = &kc::paces_of(kc::Skill::kBeginning);
+    const SkillPaces* advanced = &kc::paces_of(kc::Skill::kAdvanced);
+    plan = {{RoundType::kLetters, beginning},
+            {RoundType::kLetters, advanced},
+            {RoundType::kWords, advanced}};
+  } else {
+    for (RoundType type : {RoundType::kLetters, RoundType::kWords}) {
+      for (const SkillPaces& skill : kc::kSkills) plan.push_back({type, &skill});
+    }
+  }
+  std::erase_if(plan, [&options](const Plan& p) {
+    return (!options.only.empty() && options.only != kc::bench::round_name(p.type)) ||
+           (!options.skill.empty() && options.skill != p.skill->name);
+  });
+  return plan;
+}
+
+// The game's side: plays the rounds, then tells the parent it waits for a key (which the
+// parent types after a while) and measures the wait.
+int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* report,
+              int ready_fd) {
+  bool bell = false;
+  kc::TerminalHost host([&bell](std::function<void()> ring_bell) {
+    std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(std::move(ring_bell));
+    // The device opens in the background; asking what plays waits for that, so the rounds
+    // are timed once it has opened.
+    bell = !sink->plays_through_sound_system();
+    return sink;
+  });
+  kc::bench::TimingHost timing(host);
+  Console console(timing);
+  // As after the title sequence: every later note plays in the background, so the note of an
+  // untyped character never holds the round.
+  console.play_tune("MB");
+
+  std::vector<RoundFigures> rounds;
+  for (const Plan& p : plan) {
+    rounds.push_back(kc::bench::play_round(console, timing, p.type, *p.skill));
+  }
+
+  console.clear();
+  console.print_at(12, 30, "Press a key");
+  console.empty_keyboard();
+  const double wait_cpu_start = kc::bench::cpu_seconds();
+  const std::int64_t wait_start = host.now_us();
+  if (write(ready_fd, "w", 1) != 1) return 1;
+  const std::string key = console.wait_key();
+  const double wait_cpu_ms = (kc::bench::cpu_seconds() - wait_cpu_start) * 1000.0;
+  const double wait_s = static_cast<double>(host.now_us() - wait_start) / 1e6;
+  host.restore();
+
+  std::fprintf(report, "poll period %lld us, %s build, sound: %s\n",
+               static_cast<long long>(Console::kPollPeriodUs),
+#ifdef NDEBUG
+               "optimised",
+#else
+               "debug",
+#endif
+               bell ? "terminal bell (no sound device)" : "the machine's sound system");
+  for (const RoundFigures& f : rounds) kc::bench::print_round(report, f);
+  kc::bench::print_summary(report, rounds, wait_s, wait_cpu_ms, key == "x");
+  if (!options.csv.empty()) kc::bench::write_csv(options.csv, rounds);
+  return 0;
+}
+
+bool parse(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--quick") {
+      options.quick = true;
+    } else if (arg == "--load") {
+      options.load = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+    } else if (arg.rfind("--load=", 0) == 0) {
+      options.load = std::atoi(arg.c_str() + 7);
+    } else if (arg.rfind("--csv=", 0) == 0) {
+      options.csv = arg.substr(6);
+    } else if (arg.rfind("--only=", 0) == 0) {
+      options.only = arg.substr(7);
+    } else if (arg.rfind("--skill=", 0) == 0) {
+      options.skill = arg.substr(8);
+    } else if (arg.rfind("--size=", 0) == 0 &&
+               std::sscanf(arg.c_str() + 7, "%dx%d", &options.lines, &options.columns) == 2 &&
+               options.lines >= 25 && options.columns >= 80) {
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words] "
+                   "[--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS]\n",
+                   argv[0]);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse(argc, argv, options)) return 2;
+  const std::vector<Plan> plan = make_plan(options);
+  int report[2];
+  int ready[2];
+  if (pipe(report) != 0 || pipe(ready) != 0) return 1;
+  const std::vector<pid_t> busy = kc::bench::start_load(options.load);
+  kc::test::PtyChild child(
+      [&] {
+        close(report[0]);
+        close(ready[0]);
+        std::FILE* out = fdopen(report[1], "w");
+        try {
+          const int status = run_child(options, plan, out, ready[1]);
+          std::fclose(out);
+          return status;
+        } catch (const std::exception& error) {
+          std::fprintf(out, "failed: %s\n", error.what());
+          std::fclose(out);
+          return 1;
+        }
+      },
+      kc::test::TerminalSize{options.lines, options.columns});
+  if (!child.started()) {
+    std::perror("forkpty");
+    kc::bench::stop_load(busy);
+    return 1;
+  }
+  const int master = child.master();
+  close(report[1]);
+  close(ready[1]);
+  const std::int64_t wait_us = options.quick ? 3'000'000 : 10'000'000;
+  std::fprintf(stderr, "playing %zu rounds of 30 s%s...\n", plan.size(),
+               options.load > 0
+                   ? (" with " + std::to_string(options.load) + " busy processes").c_str()
+                   : "");
+  // Reads everything the terminal shows, as a terminal would, so the child never blocks, and
+  // types a key once the child has waited long enough.
+  std::string figures;
+  std::int64_t key_due = -1;
+  std::int64_t sample_due = -1;
+  kc::bench::SchedSample wait_from;
+  kc::bench::SchedSample wait_to;
+  pollfd fds[3] = {{master, POLLIN, 0}, {report[0], POLLIN, 0}, {ready[0], POLLIN, 0}};
+  bool report_open = true;
+  for (;;) {
+    int timeout_ms = -1;
+    const std::int64_t due = sample_due >= 0 ? sample_due : key_due;
+    if (due >= 0) {
+      timeout_ms = static_cast<int>(std::max<std::int64_t>(0, (due - steady_us() + 999) / 1000));
+    }
+    if (poll(fds, 3, timeout_ms) < 0 && errno != EINTR) break;
+    char buffer[4096];
+    if (sample_due >= 0 && steady_us() >= sample_due) {
+      wait_from = kc::bench::sched_sample(child.pid());
+      sample_due = -1;
+    }
+    if (key_due >= 0 && sample_due < 0 && steady_us() >= key_due) {
+      wait_to = kc::bench::sched_sample(child.pid());
+      wait_to.at_us -= wait_from.at_us;
+      if (write(master, "x", 1) != 1) break;
+      key_due = -1;
+    }
+    if (fds[0].revents != 0 && read(master, buffer, sizeof buffer) <= 0) break;
+    if (fds[2].revents != 0) {
+      if (read(ready[0], buffer, sizeof buffer) > 0) {
+        // The first moments belong to getting into the wait; the scheduler's own count
+        // of the child's time then covers the wait alone.
+        sample_due = steady_us() + kSettleUs;
+        key_due = steady_us() + wait_us;
+      } else {
+        fds[2].fd = -1;
+      }
+    }
+    if (report_open && fds[1].revents != 0) {
+      const ssize_t n = read(report[0], buffer, sizeof buffer);
+      if (n <= 0) {
+        report_open = false;
+        fds[1].fd = -1;
+      } else {
+        figures.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  const int status = child.wait();
+  kc::bench::stop_load(busy);
+  for (;;) {
+    char buffer[4096];
+    const ssize_t n = read(report[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    figures.append(buffer, static_cast<std::size_t>(n));
+  }
+  double load_average[3] = {0, 0, 0};
+  getloadavg(load_average, 3);
+  std::printf("%ld cores; load average %.2f %.2f %.2f at the end (this run's own load included)\n",
+              sysconf(_SC_NPROCESSORS_ONLN), load_average[0], load_average[1], load_average[2]);
+  if (options.load > 0)
+    std::printf("load: %d busy processes at the game's priority\n", options.load);
+  std::fputs(figures.c_str(), stdout);
+  if (wait_from.ok && wait_to.ok) {
+    std::printf(
+        "  while it waited (%.2f s, from %.1f s in until the key): %.3f ms on a processor, "
+        "scheduled %llu times\n",
+        static_cast<double>(wait_to.at_us) / 1e6, kSettleUs / 1e6,
+        static_cast<double>(wait_to.run_ns - wait_from.run_ns) / 1e6,
+        static_cast<unsigned long long>(wait_to.slices - wait_from.slices));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}

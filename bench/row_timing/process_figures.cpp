@@ -1,0 +1,76 @@
+#include "row_timing/process_figures.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace kc::bench {
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long sleeps() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw;
+}
+
+std::int64_t steady_us() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+SchedSample sched_sample(pid_t pid) {
+  SchedSample sample;
+  sample.at_us = steady_us();
+  std::error_code error;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::FILE* stat = std::fopen((task.path() / "schedstat").c_str(), "r");
+    if (stat == nullptr) continue;
+    unsigned long long run = 0, waited = 0, slices = 0;
+    if (std::fscanf(stat, "%llu %llu %llu", &run, &waited, &slices) == 3) {
+      sample.ok = true;
+      sample.run_ns += run;
+      sample.slices += slices;
+    }
+    std::fclose(stat);
+  }
+  return sample;
+}
+
+std::vector<pid_t> start_load(int count) {
+  std::vector<pid_t> busy;
+  const pid_t benchmark = getpid();
+  for (int i = 0; i < count; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);      // never outlives the benchmark
+      if (getppid() != benchmark) _exit(0);  // it ended before the line above
+      volatile unsigned long spin = 0;
+      for (;;) spin = spin + 1;
+    }
+    if (pid > 0) busy.push_back(pid);
+  }
+  return busy;
+}
+
+void stop_load(const std::vector<pid_t>& busy) {
+  for (pid_t pid : busy) kill(pid, SIGKILL);
+  for (pid_t pid : busy) waitpid(pid, nullptr, 0);
+}
+
+}  // namespace kc::bench

@@ -1,0 +1,30 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace kc::bench {
+
+// The processor time this process has used, user and system, in seconds.
+double cpu_seconds();
+// Times the process gave up the processor of its own accord: one per sleep, so one per
+// wake-up.
+long sleeps();
+std::int64_t steady_us();
+
+// The processor time and the number of turns on a processor of all of a process's threads,
+// from the scheduler's own accounting, which counts every wake-up however short.
+struct SchedSample {
+  bool ok = false;
+  std::uint64_t run_ns = 0;
+  std::uint64_t slices = 0;
+  std::int64_t at_us = 0;
+};
+SchedSample sched_sample(pid_t pid);
+
+// `count` busy processes at this one's priority, ended with it at the latest.
+std::vector<pid_t> start_load(int count);
+void stop_load(const std::vector<pid_t>& busy);
+
+}  // namespace kc::bench

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "console/host.h"
+#include "terminal/terminal_host.h"
+
+namespace kc::bench {
+
+// Where the falling copy stands in a frame: the first row from the top that shows something
+// in its column (the rows it left are blanked), or the bars' row once it has reached them (the
+// target there always shows it, so it counts only when the copy has left row 1); 0 when the
+// frame shows no falling copy.
+int falling_row(const ScreenModel& screen, int column);
+
+// Hands everything to the terminal host, and notes the moments of each frame that moves the
+// falling copy.
+class TimingHost final : public Host {
+ public:
+  // A frame that moved the copy: when the game handed it over, and when it had been written
+  // to the terminal.
+  struct Move {
+    int row = 0;
+    std::int64_t handed_us = 0;
+    std::int64_t at_us = 0;
+  };
+
+  explicit TimingHost(TerminalHost& inner) : inner_(inner) {}
+
+  // Starts noting the moves of a copy that falls down `column`, from none.
+  void watch_column(int column);
+  void stop_watching() { column_ = 0; }
+  const std::vector<Move>& moves() const { return moves_; }
+  // For each frame that moved the copy: the processor time the host took to draw it, and
+  // the bytes it sent.
+  const std::vector<std::int64_t>& draw_cpu_ns() const { return draw_cpu_ns_; }
+  const std::vector<std::uint64_t>& draw_bytes() const { return draw_bytes_; }
+
+  std::int64_t now_us() override { return inner_.now_us(); }
+  double seconds_since_midnight() override { return inner_.seconds_since_midnight(); }
+  void present(const ScreenModel& screen) override;
+  std::vector<PcKey> take_keys() override { return inner_.take_keys(); }
+  bool wait_for_key(std::optional<std::int64_t> deadline_us) override {
+    return inner_.wait_for_key(deadline_us);
+  }
+  void sleep_until(std::int64_t deadline_us) override { inner_.sleep_until(deadline_us); }
+  void sound(const Tone& tone, std::int64_t start_us) override { inner_.sound(tone, start_us); }
+
+ private:
+  TerminalHost& inner_;
+  int column_ = 0;
+  int last_row_ = 0;
+  std::vector<Move> moves_;
+  std::vector<std::int64_t> draw_cpu_ns_;
+  std::vector<std::uint64_t> draw_bytes_;
+};
+
+}  // namespace kc::bench

@@ -1,0 +1,91 @@
+// Where the screen goes and how large it is: as large as fits in the visible window, the
+// touch keys under it or beside it, the heading, help and table's buttons beside it when
+// the window has width to spare and below it otherwise. Pure arithmetic, so that it can be
+// checked without a browser; applyLayout puts the result on the page.
+
+export const SCREEN_WIDTH = 640;  // the screen's own pixels: 80 x 25 cells of 8 x 16
+export const SCREEN_HEIGHT = 400;
+// Whole device pixels per screen pixel are the sharpest, and are kept while they give at
+// least this share of the size that fits; below it the screen is drawn at the next whole
+// size up and scaled down smoothly.
+const WHOLE_ENOUGH = 0.9;
+// The touch keys (CSS pixels): a row under the screen, or a column beside it.
+export const STRIP_HEIGHT = 48;
+export const STRIP_WIDTH = 76;
+// The least width worth giving the heading and help beside the screen.
+export const PANEL_MIN_WIDTH = 260;
+
+// `fitting` device pixels per screen pixel fit: how many are shown, and how many the canvas
+// is drawn at (whole, so that every glyph pixel is a sharp square before any scaling).
+export function scaling(fitting) {
+  const whole = Math.floor(fitting + 1e-9);
+  if (whole >= 1 && whole >= WHOLE_ENOUGH * fitting) return { shown: whole, drawn: whole, smooth: false };
+  return { shown: fitting, drawn: Math.max(1, Math.ceil(fitting - 1e-9)), smooth: true };
+}
+
+// `width` x `height`: the visible viewport in CSS pixels; `ratio`: device pixels per CSS
+// pixel; `strip`: whether the touch keys show. Sizes and offsets come back in CSS pixels,
+// each a whole number of device pixels.
+export function layout({ width, height, ratio, strip }) {
+  const fitIn = (w, h) => Math.max(0, Math.min(w / SCREEN_WIDTH, h / SCREEN_HEIGHT));
+  let fit = fitIn(width, height - (strip ? STRIP_HEIGHT : 0));
+  let stripBeside = false;
+  if (strip) {
+    const beside = fitIn(width - STRIP_WIDTH, height);
+    if (beside > fit) {
+      fit = beside;
+      stripBeside = true;
+    }
+  }
+  const { shown, drawn, smooth } = scaling(fit * ratio);
+  const device = (cssPixels) => Math.floor(cssPixels * ratio + 1e-6) / ratio;
+  const screenWidth = Math.max(1, Math.floor(SCREEN_WIDTH * shown + 1e-6)) / ratio;
+  const screenHeight = Math.max(1, Math.floor(SCREEN_HEIGHT * shown + 1e-6)) / ratio;
+  const stageWidth = screenWidth + (strip && stripBeside ? STRIP_WIDTH : 0);
+  const panelBeside = width - stageWidth >= PANEL_MIN_WIDTH;
+  // Beside the panel the screen stands at the left, in the middle of the window's height;
+  // above it, in the middle of the window's width.
+  const left = panelBeside ? 0 : device(Math.max(0, (width - stageWidth) / 2));
+  const top = panelBeside ? device(Math.max(0, (height - screenHeight) / 2)) : 0;
+  return {
+    screenWidth, screenHeight, drawn, smooth, stripBeside, panelBeside, left, top,
+    stageWidth: panelBeside ? stageWidth : width,
+    stageHeight: panelBeside ? height : screenHeight + (strip && !stripBeside ? STRIP_HEIGHT : 0),
+  };
+}
+
+// The visible viewport in CSS pixels: the document's client box (which leaves out scroll
+// bars and never widens past the window), narrowed to the visual viewport where that is
+// smaller (an on-screen keyboard, a pinch-zoom).
+export function visibleViewport() {
+  const root = document.documentElement;
+  let width = root.clientWidth;
+  let height = root.clientHeight;
+  const visual = window.visualViewport;
+  if (visual) {
+    width = Math.min(width, visual.width * visual.scale);
+    height = Math.min(height, visual.height * visual.scale);
+  }
+  return { width, height };
+}
+
+export function applyLayout(result, { page, stage, display, strip }) {
+  const px = (value) => `${value}px`;
+  page.classList.toggle('panel-beside', result.panelBeside);
+  stage.classList.toggle('strip-beside', result.stripBeside);
+  stage.style.width = px(result.stageWidth);
+  stage.style.height = px(result.stageHeight);
+  display.style.width = px(result.screenWidth);
+  display.style.height = px(result.screenHeight);
+  display.style.marginLeft = px(result.left);
+  display.style.marginTop = px(result.top);
+  if (result.stripBeside) {
+    strip.style.width = px(STRIP_WIDTH);
+    strip.style.height = px(result.screenHeight);
+    strip.style.marginLeft = '0';
+  } else {
+    strip.style.width = px(result.screenWidth);
+    strip.style.height = px(STRIP_HEIGHT);
+    strip.style.marginLeft = px(result.left);
+  }
+}
