@@ -24,16 +24,12 @@ std::string with_parameter(const char* name, int parameter) {
   return text == nullptr ? std::string() : without_padding(text);
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // Terminals that take DECSCUSR although their descriptions lack the style template: the
 // multiplexers tmux and screen, rxvt-unicode, mlterm and kitty.
 bool speaks_decscusr(std::string_view name) {
   for (const std::string_view family :
        {"tmux", "screen", "rxvt-unicode", "mlterm", "xterm-kitty"}) {
-    if (starts_with(name, family)) return true;
+    if (name.starts_with(family)) return true;
   }
   return false;
 }
@@ -96,7 +92,7 @@ CursorSequences cursor_sequences(const TerminalCaps& caps) {
     out.thin = caps.normal_cursor + decscusr(3);
     out.block = caps.normal_cursor + decscusr(1);
     out.restore = decscusr(0) + caps.normal_cursor;
-  } else if (starts_with(caps.name, "linux")) {
+  } else if (caps.name.starts_with("linux")) {
     out.thin = caps.normal_cursor;
     out.block = caps.visible_cursor.empty() ? caps.normal_cursor : caps.visible_cursor;
     out.restore = caps.normal_cursor;
