@@ -365,15 +365,22 @@ describe('the page\'s own buttons', () => {
     assert.equal(chooserOpened, false);
     assert.equal(await stored(), before);
 
-    // From the keyboard: Tab to Load, Enter, the question, then yes.
+    // From the keyboard at the gate: Tab to the buttons, Tab to Load, Enter, the question,
+    // then yes. None of those keys starts the game.
     const brought = tableBytes([['Kim', 3, 120, 25]]);
-    await page.focus('#load-table');
+    await page.focus('#key-catcher');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'download-table');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'load-table');
     await page.keyboard.press('Enter');
     assert.equal(await page.isVisible('#load-confirm'), true);
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#load-confirm-yes')]);
     await chooser.setFiles({ name: 'SCORE.DTA', mimeType: 'application/octet-stream', buffer: Buffer.from(brought, 'latin1') });
     await page.waitForFunction(async (want) => String.fromCharCode(...(await window.kcPage.table.stored())) === want,
                                brought, { timeout: 15000 });
+    assert.equal(await page.evaluate(() => window.kcPage.running), false);
+    assert.equal(await page.textContent('#gate'), GATE_KEY);
     await context.close();
   });
 
