@@ -243,9 +243,8 @@ class Page {
 function toText(module) {
   const table = [];
   for (let byte = 0; byte < 256; ++byte) {
-    const point = module._kc_cp437_to_unicode(byte);
-    // The blanks (0, 32, 255) stay plain spaces in the text.
-    table.push(point === 0 || point === 0xa0 ? ' ' : String.fromCodePoint(point));
+    // The game's table already gives the blanks (0, 32, 255) as plain spaces.
+    table.push(String.fromCodePoint(module._kc_cp437_to_unicode(byte)));
   }
   return (byte) => table[byte];
 }

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -159,6 +162,35 @@ TEST_F(TopTen, AFailedRewriteIsToldOnTheBottomRowAndTheGameGoesOn) {
   // The result is shown where it would stand, but the run does not point at it later.
   EXPECT_EQ(s.cells(11, 1, 17), "     ******** Ace");
   EXPECT_EQ(s.game.newest_entry_position, 0);
+}
+
+TEST_F(TopTen, AnInPlaceRewriteRefusedByTheDiskKeepsTheOldTableAndSaysSo) {
+  // A table under two names is rewritten in place; a file size limit at its length refuses
+  // the room the longer table needs, as a full disk would. In a child process, since the
+  // limit holds for the whole process.
+  std::filesystem::create_hard_link(dir.table(), dir.path() / "SHARED.DTA");
+  s.game.state.player_name = std::string(20, 'N');
+  const std::string bytes = dir.read();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes.size(), bytes.size()};
+    int code = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? 0 : 2;
+    try {
+      if (code == 0 && show() != Screen::kLevelMenu) code = 3;
+      if (code == 0 && s.row(25) != "Table not saved: File too large. The old table is kept.") {
+        code = 4;
+      }
+    } catch (...) {
+      code = 5;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(dir.read(), bytes);
+  EXPECT_EQ(ScoreDir::read_file(dir.path() / "SHARED.DTA"), bytes);
 }
 
 TEST_F(TopTen, AMissingFileStopsBeforeTheScreenChanges) {

@@ -73,6 +73,9 @@ struct ChildOptions {
   // leader has no one to continue it, and the kernel ignores its stops). The shell writes
   // kStoppedMarker to the terminal whenever the job stops, then continues it, as fg would.
   bool as_a_job = false;
+  // What the terminal answers to a request for the cursor's position, at once, as a real
+  // terminal does; empty: it never answers.
+  std::string cursor_report;
 };
 
 ChildOptions options_for(const std::string& term) {
@@ -167,13 +170,19 @@ class ChildOnTerminal {
     fds_[0] = to_test[0];
     fds_[1] = to_child[1];
     const int master = terminal_->master();
-    drain_ = std::thread([this, master] {
+    drain_ = std::thread([this, master, report = options.cursor_report] {
       char buffer[4096];
+      std::size_t answered = 0;  // requests before this offset have their answer
       for (;;) {
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n > 0) {
           const std::lock_guard<std::mutex> lock(mutex_);
           output_.append(buffer, static_cast<std::size_t>(n));
+          const std::size_t request = output_.find("\x1B[6n", answered);
+          if (!report.empty() && request != std::string::npos) {
+            answered = request + 1;
+            if (write(master, report.data(), report.size()) < 0) std::perror("answering");
+          }
           arrived_.notify_all();
           continue;
         }
@@ -209,6 +218,12 @@ class ChildOnTerminal {
     std::unique_lock<std::mutex> lock(mutex_);
     return arrived_.wait_for(lock, std::chrono::seconds(10),
                              [&] { return output_.find(text) != std::string::npos; });
+  }
+
+  // What the child has written to the terminal so far.
+  std::string output_so_far() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return output_;
   }
 
   // Everything the child wrote to the terminal, once report() has seen it finish.
@@ -775,6 +790,7 @@ TEST_P(PlainLocale, DrawsAndReadsAsTheTerminalAnswers) {
   ChildOptions options;
   options.term = "xterm-256color";
   options.environment = {{"LC_ALL", "C"}, {"LC_CTYPE", ""}, {"LANG", ""}};
+  if (c.answer != nullptr) options.cursor_report = c.answer;
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel& channel) {
         ScreenModel screen;
@@ -791,9 +807,8 @@ TEST_P(PlainLocale, DrawsAndReadsAsTheTerminalAnswers) {
       },
       options);
   ASSERT_TRUE(child.started());
-  ASSERT_TRUE(child.wait_for_output("\x1B[6n"));
-  if (c.answer != nullptr) child.type(c.answer);
   ASSERT_EQ(child.channel().receive(), "drawn");
+  EXPECT_NE(child.output_so_far().find("\x1B[6n"), std::string::npos) << "asked";
   child.type(c.typed);
   auto report = child.report();
   if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];

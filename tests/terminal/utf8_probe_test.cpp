@@ -37,10 +37,13 @@ TEST_P(Utf8Probe, TellsWhatTheTerminalDidWithTheCharacter) {
   cfmakeraw(&modes);  // keys one by one, no echo: as curses leaves it
   tcsetattr(program, TCSANOW, &modes);
 
-  constexpr int kTimeoutMs = 100;
+  // The program's own bound where no answer comes; a wide one where it does, so that a busy
+  // machine cannot make a late answer of the test's look like none.
+  const int timeout_ms = c.expected == Utf8Answer::kNoAnswer ? 100 : 10'000;
   const auto start = std::chrono::steady_clock::now();
-  auto asked = std::async(std::launch::async,
-                          [program] { return probe_utf8(program, program, kTimeoutMs); });
+  auto asked = std::async(std::launch::async, [program, timeout_ms] {
+    return probe_utf8(program, program, timeout_ms);
+  });
   // The terminal reads the question up to its request for the cursor's place.
   std::string question;
   while (question.find("\x1B[6n") == std::string::npos) {
@@ -61,7 +64,7 @@ TEST_P(Utf8Probe, TellsWhatTheTerminalDidWithTheCharacter) {
   const auto waited = std::chrono::steady_clock::now() - start;
   if (c.expected == Utf8Answer::kNoAnswer) {
     // A silent terminal keeps the program waiting for the bound, and not much longer.
-    EXPECT_GE(waited, std::chrono::milliseconds(kTimeoutMs));
+    EXPECT_GE(waited, std::chrono::milliseconds(timeout_ms));
     EXPECT_LT(waited, std::chrono::seconds(2));
   }
   // The cell is blanked again, whatever the terminal made of the bytes.

@@ -178,19 +178,20 @@ describe('a save the browser refuses', () => {
   // Both ways a save fails after the game has placed its result: the site's data cleared
   // under the page (its database closed for it), and writes that fail (a full disk, say).
   const spoilers = [
-    ['the site\'s data cleared', async (page) => {
+    { what: 'the site\'s data cleared', spoil: async (page) => {
       const session = await page.context().newCDPSession(page);
       await session.send('Storage.clearDataForOrigin',
                          { origin: new URL(env.server.url).origin, storageTypes: 'indexeddb' });
       await session.detach();
-    }],
-    ['writes that fail', (page) => page.evaluate(() => {
+    } },
+    // Reads still work, so another tab's save still reaches this one.
+    { what: 'writes that fail', othersStillSave: true, spoil: (page) => page.evaluate(() => {
       IDBObjectStore.prototype.put = () => {
         throw new DOMException('the disk is full', 'QuotaExceededError');
       };
-    })],
+    }) },
   ];
-  for (const [what, spoil] of spoilers) {
+  for (const { what, spoil, othersStillSave } of spoilers) {
     test(`(${what}) still lets the player download the table with the new result`, async () => {
       const context = await env.browser.newContext({ acceptDownloads: true });
       const page = await openGame(context, env.server.url);
@@ -201,6 +202,14 @@ describe('a save the browser refuses', () => {
       assert.equal(await tableMessage(page, /could not be saved/),
                    'The table could not be saved in this browser; download it to keep it.');
       assert.equal(await downloaded(page), tableBytes([['Ned', 1, 0, 0]]));
+      if (othersStillSave) {
+        // Another tab saves (its table, as the browser still has it): the copy here follows
+        // it, but the download stays the table that holds the result the browser lost.
+        await page.evaluate(() => new BroadcastChannel('keycascade-table').postMessage('saved'));
+        await page.waitForFunction((want) => String.fromCharCode(...window.kcPage.module.FS.readFile('/SCORE.DTA')) === want,
+                                   tableBytes([]));
+        assert.equal(await downloaded(page), tableBytes([['Ned', 1, 0, 0]]));
+      }
       await context.close();
     });
   }
