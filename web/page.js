@@ -161,6 +161,7 @@ class Page {
     gate.textContent = message || 'The game has ended.';
     gate.hidden = false;
     playAgain.hidden = false;
+    playAgain.focus();
     showFocusSign();
   }
 
@@ -380,16 +381,18 @@ function setUpKeys(page) {
       }
       return;
     }
+    // Tab goes to the page's buttons (from wherever the focus was last) while the game does
+    // not have the keys: before it starts, after it ends, or while the sign shows.
+    if (event.key === 'Tab' && (!page.running || event.target !== keyCatcher) &&
+        event.target !== playAgain) {
+      const controls = [...document.querySelectorAll('#panel button:not([hidden])')];
+      event.preventDefault();
+      controls.at(event.shiftKey ? -1 : 0).focus();
+      return;
+    }
     if (!page.running) return;
     if (event.target !== keyCatcher) {
-      // The sign shows: Tab goes to the page's buttons (from wherever the focus was last),
-      // any other key brings the keys back to the game; that key is not the game's.
-      if (event.key === 'Tab') {
-        const controls = [...document.querySelectorAll('#panel button:not([hidden])')];
-        event.preventDefault();
-        controls.at(event.shiftKey ? -1 : 0).focus();
-        return;
-      }
+      // The sign shows: any key brings the keys back to the game; that key is not the game's.
       if (PASSING_KEYS.includes(event.key)) return;
       event.preventDefault();
       keyCatcher.focus();

@@ -5,11 +5,12 @@
 
 // The score table is shared by every tab of the page: it lives in the browser's storage and
 // each tab works on a copy in its own memory file system. The game takes an exclusive flock
-// around its read, place and write of the table; in the page that lock becomes a Web Lock,
-// taken for the whole origin, with the copy refreshed from storage once it is held and saved
-// back before it is let go. So two tabs finishing at the same moment each place their result
-// into the table the other left, exactly as two terminals sharing a directory do. The game's
-// code stays as it is: the linker hands its flock and close calls to the functions below.
+// around its read, place and write of the table; in the page that lock becomes the page's
+// lock for the whole origin (a Web Lock, or where there are none a lease kept in IndexedDB:
+// web/table.js), with the copy refreshed from storage once it is held and saved back before
+// it is let go. So two tabs finishing at the same moment each place their result into the
+// table the other left, exactly as two terminals sharing a directory do. The game's code
+// stays as it is: the linker hands its flock and close calls to the functions below.
 
 namespace {
 

@@ -3,9 +3,11 @@
 // idle or hidden, the page offline, its manifest and icons, a key typed while it loads,
 // Load asking first, Play again, the composing input method and the text copy.
 import assert from 'node:assert/strict';
+import { join } from 'node:path';
 import { describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
-import { devices, openGame, screenRows, serve, waitForText } from './harness.mjs';
+import { devices, openGame, screenRows, serve, waitForText, webRoot } from './harness.mjs';
 import { servedPageAndBrowser } from './suite.mjs';
 import {
   LETTER_INTRO_PROMPT, MENU_PROMPT, NAME_PROMPT, TITLE_PROMPT, TITLE_TIMEOUT_MS, startLevelOne, tableBytes,
@@ -320,6 +322,32 @@ describe('offline and installable', () => {
   });
 });
 
+describe('the page itself', () => {
+  test('opened as a file, it says in a sentence how to serve it', async () => {
+    const context = await env.browser.newContext();
+    const page = await context.newPage();
+    await page.goto(pathToFileURL(join(webRoot, 'index.html')).href);
+    await page.waitForFunction(() => /must be served/.test(document.getElementById('gate').textContent));
+    assert.match(await page.textContent('#gate'), /^This page must be served, not opened as a file: run scripts\/serve-web\.sh .*\.$/);
+    await context.close();
+  });
+
+  test('a high-contrast mode keeps the screen black', async () => {
+    const context = await env.browser.newContext({ forcedColors: 'active', colorScheme: 'light' });
+    const page = await context.newPage();
+    await page.goto(env.server.url);
+    await gateSays(page, GATE_KEY);
+    const colours = await page.evaluate(() => ['display', 'gate', 'cursor'].map((id) => {
+      const style = getComputedStyle(document.getElementById(id));
+      return [id, style.backgroundColor];
+    }));
+    assert.deepEqual(colours, [['display', 'rgb(0, 0, 0)'], ['gate', 'rgb(0, 0, 0)'], ['cursor', 'rgb(170, 170, 170)']]);
+    // The page around it follows the mode.
+    assert.notEqual(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(0, 0, 0)');
+    await context.close();
+  });
+});
+
 describe('the page\'s own buttons', () => {
   test('Load asks first: kept, nothing is chosen; agreed, the chosen table replaces the stored one', async () => {
     const context = await env.browser.newContext();
@@ -337,15 +365,22 @@ describe('the page\'s own buttons', () => {
     assert.equal(chooserOpened, false);
     assert.equal(await stored(), before);
 
-    // From the keyboard: Tab to Load, Enter, the question, then yes.
+    // From the keyboard at the gate: Tab to the buttons, Tab to Load, Enter, the question,
+    // then yes. None of those keys starts the game.
     const brought = tableBytes([['Kim', 3, 120, 25]]);
-    await page.focus('#load-table');
+    await page.focus('#key-catcher');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'download-table');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'load-table');
     await page.keyboard.press('Enter');
     assert.equal(await page.isVisible('#load-confirm'), true);
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#load-confirm-yes')]);
     await chooser.setFiles({ name: 'SCORE.DTA', mimeType: 'application/octet-stream', buffer: Buffer.from(brought, 'latin1') });
     await page.waitForFunction(async (want) => String.fromCharCode(...(await window.kcPage.table.stored())) === want,
                                brought, { timeout: 15000 });
+    assert.equal(await page.evaluate(() => window.kcPage.running), false);
+    assert.equal(await page.textContent('#gate'), GATE_KEY);
     await context.close();
   });
 

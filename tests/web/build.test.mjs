@@ -1,0 +1,120 @@
+// What the build puts beside the page and how the local server sends it: the offline
+// worker's version and file list, and the compressed copies served to browsers that take
+// them. No browser needed.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { get } from 'node:http';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
+
+import { webRoot } from './harness.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+
+// A small page to build: the worker's template and the font from the sources, two files.
+function pageFolder() {
+  const folder = mkdtempSync(join(tmpdir(), 'kc-web-'));
+  cpSync(join(root, 'web/sw.js'), join(folder, 'sw.js'));
+  cpSync(join(root, 'web/font/cp437-8x16.bin'), join(folder, 'cp437-8x16.bin'));
+  writeFileSync(join(folder, 'index.html'), '<!doctype html><title>x</title>'.repeat(20));
+  writeFileSync(join(folder, 'page.js'), 'console.log("one");\n'.repeat(20));
+  return folder;
+}
+
+function buildAssets(folder) {
+  execFileSync('node', [join(root, 'scripts/web-assets.mjs'), folder], { stdio: 'ignore' });
+  const worker = readFileSync(join(folder, 'sw.js'), 'utf8');
+  return {
+    version: /^const VERSION = '([0-9a-f]+)';$/m.exec(worker)?.[1],
+    files: JSON.parse(/^const FILES = (.*);$/m.exec(worker)[1]),
+  };
+}
+
+describe('the offline worker', () => {
+  test('lists every file of the page and is versioned by them', () => {
+    const folder = pageFolder();
+    try {
+      const first = buildAssets(folder);
+      assert.match(first.version, /^[0-9a-f]{16}$/);
+      assert.deepEqual(first.files, ['./', 'cp437-8x16.bin', 'icon-192.png', 'icon-512.png', 'index.html',
+                                     'manifest.webmanifest', 'page.js']);
+      // Built again unchanged: the same version, so a browser keeps what it has.
+      assert.equal(buildAssets(folder).version, first.version);
+      // One file changed: a new version, so the new build replaces the old.
+      writeFileSync(join(folder, 'page.js'), 'console.log("two");\n'.repeat(20));
+      assert.notEqual(buildAssets(folder).version, first.version);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+});
+
+function freePort() {
+  return new Promise((found) => {
+    const probe = createServer();
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => found(port));
+    });
+  });
+}
+
+function fetchRaw(url, acceptEncoding) {
+  return new Promise((done, fail) => {
+    const headers = acceptEncoding === null ? {} : { 'Accept-Encoding': acceptEncoding };
+    get(url, { headers }, (response) => {
+      const parts = [];
+      response.on('data', (part) => parts.push(part));
+      response.on('end', () => done({ headers: response.headers, body: Buffer.concat(parts) }));
+    }).on('error', fail);
+  });
+}
+
+describe('the local server', () => {
+  const server = {};
+  before(async () => {
+    const port = await freePort();
+    server.process = spawn('python3', [join(root, 'web/serve.py'), '--directory', webRoot, '--port', String(port)],
+                           { stdio: 'ignore' });
+    server.url = `http://127.0.0.1:${port}/`;
+    for (;;) {
+      try {
+        await fetchRaw(server.url, null);
+        break;
+      } catch {
+        await new Promise((wake) => setTimeout(wake, 50));
+      }
+    }
+  });
+  after(() => server.process?.kill());
+
+  test('sends the build\'s brotli or gzip copy to a browser that takes it, and the file otherwise', async () => {
+    const cases = [
+      // Accept-Encoding, the coding sent
+      ['gzip, deflate, br', 'br'],
+      ['br', 'br'],
+      ['gzip', 'gzip'],
+      ['br;q=0, gzip', 'gzip'],
+      ['identity', undefined],
+      [null, undefined],
+    ];
+    const decode = { br: brotliDecompressSync, gzip: gunzipSync, undefined: (bytes) => bytes };
+    for (const file of ['keycascade.wasm', 'index.html']) {
+      const plain = readFileSync(join(webRoot, file));
+      for (const [accepted, coding] of cases) {
+        const { headers, body } = await fetchRaw(`${server.url}${file}`, accepted);
+        const where = `${file} for ${accepted}`;
+        assert.equal(headers['content-encoding'], coding, where);
+        assert.ok(decode[coding](body).equals(plain), where);
+        if (coding) assert.ok(body.length < plain.length / 2, `${where}: ${body.length} bytes`);
+        assert.equal(headers['content-type'], file.endsWith('.wasm') ? 'application/wasm' : 'text/html', where);
+        assert.match(headers.vary || '', /Accept-Encoding/, where);
+      }
+    }
+  });
+});
