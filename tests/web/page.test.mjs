@@ -177,8 +177,10 @@ describe('the keys and the focus', () => {
     await page.waitForFunction(() => window.kcPage && window.kcPage.running, null, { timeout: 30000 });
     await waitForText(page, 'KEYCASCADE', TITLE_TIMEOUT_MS);
     assert.equal(await page.isVisible('#gate'), false);
-    // The start key was not the game's.
+    // The start key was not the game's, and it counts as the gesture that lets sound play.
     assert.deepEqual(await page.evaluate(() => window.kcPage.taken), []);
+    await page.waitForFunction(() => window.kcPage.speaker.context.state === 'running' &&
+                                     window.kcPage.speaker.requests.length > 0);
     await context.close();
   });
 
