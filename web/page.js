@@ -44,7 +44,26 @@ function record(list, ...entries) {
 // Within the page's own controls (the help and table's panel, a dialog), where keys are the
 // controls' and not the game's.
 function inControls(target) {
-  return Boolean(target && target.closest && target.closest('#panel, dialog'));
+  return Boolean(target && target.closest && target.closest('#panel, dialog, #to-help'));
+}
+
+// When the screen fills the window the help is below it, out of view: while the game waits
+// to start (or has ended), a link in the corner says where it is.
+let helpInView = true;
+function showHelpLink() {
+  const toHelp = byId('to-help');
+  const hidden = helpInView || Boolean(pageRef && pageRef.running);
+  if (toHelp.hidden !== hidden) toHelp.hidden = hidden;
+}
+
+function watchHelp() {
+  if (typeof IntersectionObserver !== 'function') return;
+  // In view means more than a sliver of it: the help just under a screen that fills the
+  // window touches its bottom edge.
+  new IntersectionObserver((entries) => {
+    helpInView = entries.some((entry) => entry.isIntersecting);
+    showHelpLink();
+  }, { rootMargin: '0px 0px -40px 0px' }).observe(byId('panel'));
 }
 
 class Timer {
@@ -163,6 +182,7 @@ class Page {
     playAgain.hidden = false;
     playAgain.focus();
     showFocusSign();
+    showHelpLink();
   }
 
   // --- From the page.
@@ -172,6 +192,7 @@ class Page {
     keyCatcher.focus();
     this.running = true;
     showFocusSign();
+    showHelpLink();
     this.module.callMain([]);
   }
 
@@ -432,6 +453,7 @@ function offerOffline() {
 async function main() {
   watchSize();
   watchFocus();
+  watchHelp();
   offerOffline();
   const [font, module] = await Promise.all([loadFont(), createKeycascade()]);
   const table = new TableStore(module.FS, (text) => {

@@ -67,6 +67,8 @@ describe('the screen\'s size', () => {
       // The help and the table's buttons take the width the screen leaves.
       const panel = await page.$eval('#panel', (element) => element.getBoundingClientRect().left);
       assert.ok(panel >= screen.right - 0.5, `the panel at ${panel}`);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      assert.equal(await page.isVisible('#to-help'), false, 'the help is in view: no link to it');
       await context.close();
     }
   });
@@ -177,8 +179,10 @@ describe('the keys and the focus', () => {
     await page.waitForFunction(() => window.kcPage && window.kcPage.running, null, { timeout: 30000 });
     await waitForText(page, 'KEYCASCADE', TITLE_TIMEOUT_MS);
     assert.equal(await page.isVisible('#gate'), false);
-    // The start key was not the game's.
+    // The start key was not the game's, and it counts as the gesture that lets sound play.
     assert.deepEqual(await page.evaluate(() => window.kcPage.taken), []);
+    await page.waitForFunction(() => window.kcPage.speaker.context.state === 'running' &&
+                                     window.kcPage.speaker.requests.length > 0);
     await context.close();
   });
 
@@ -329,6 +333,25 @@ describe('the page itself', () => {
     await page.goto(pathToFileURL(join(webRoot, 'index.html')).href);
     await page.waitForFunction(() => /must be served/.test(document.getElementById('gate').textContent));
     assert.match(await page.textContent('#gate'), /^This page must be served, not opened as a file: run scripts\/serve-web\.sh .*\.$/);
+    await context.close();
+  });
+
+  test('a screen that fills the window points below it to the help, while the game waits to start', async () => {
+    const context = await env.browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const page = await context.newPage();
+    await page.goto(env.server.url);
+    await gateSays(page, GATE_KEY);
+    await page.waitForSelector('#to-help', { state: 'visible' });
+    await page.click('#to-help');
+    await page.waitForFunction(() => document.getElementById('panel').getBoundingClientRect().top < innerHeight);
+    await page.waitForSelector('#to-help', { state: 'hidden' });
+    assert.equal(await page.evaluate(() => window.kcPage.running), false, 'the click did not start the game');
+    // Back at the screen, the game started: the link stays away.
+    await page.evaluate(() => scrollTo(0, 0));
+    await page.click('#display');
+    await page.waitForFunction(() => window.kcPage.running);
+    await waitForText(page, 'KEYCASCADE', TITLE_TIMEOUT_MS);
+    assert.equal(await page.isVisible('#to-help'), false);
     await context.close();
   });
 
