@@ -10,6 +10,8 @@ packages+=(ncurses-term kitty-terminfo xvfb dbus-x11)
 # The Debian package: dpkg-shlibdeps and dpkg-buildflags, lintian, and man to check the
 # manual page.
 packages+=(dpkg-dev lintian man-db)
+# scripts/test.sh checks the sources' layout with clang-format.
+packages+=(clang-format)
 # scripts/fuzz.sh: clang with libFuzzer and the sanitizers' runtime.
 [ "${KC_WITH_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
 

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test, then the portable build's
-# unit, terminal and end-to-end tests, then builds again with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs the whole suite once more.
+# Checks that the C++ sources are formatted, builds everything with warnings as errors and runs
+# every test, then the portable build's unit, terminal and end-to-end tests, then builds again
+# with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite once more.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 jobs=${KC_JOBS:-$(nproc)}
+
+# Every tracked C++ file as the repository's .clang-format lays it out; `clang-format -i FILE`
+# mends one that differs.
+echo "== the C++ sources, formatted"
+git -C "$root" ls-files -z -- '*.cpp' '*.h' | (cd "$root" && xargs -0 clang-format --dry-run --Werror)
 
 echo "== build (warnings are errors)"
 "$root/scripts/build.sh" "$root/build/ci" -DKC_WERROR=ON

@@ -39,7 +39,9 @@ class ScriptedHost : public Host {
   ScriptedHost& press(PcKey key);
   ScriptedHost& press_function_key(int n);
   // The wall clock at virtual time 0, as seconds since midnight.
-  void set_time_of_day(double seconds_since_midnight) { midnight_offset_s_ = seconds_since_midnight; }
+  void set_time_of_day(double seconds_since_midnight) {
+    midnight_offset_s_ = seconds_since_midnight;
+  }
   // Called with every frame the game presents, for tests of animations.
   void on_present(std::function<void(const ScreenModel&, std::int64_t now_us)> observer) {
     observer_ = std::move(observer);

@@ -6,14 +6,22 @@ namespace kc {
 
 int note_frequency_hz(char letter) {
   switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'C': return 1047;
-    case 'D': return 1175;
-    case 'E': return 1319;
-    case 'F': return 1397;
-    case 'G': return 1568;
-    case 'A': return 1760;
-    case 'B': return 1976;
-    default: return 0;
+    case 'C':
+      return 1047;
+    case 'D':
+      return 1175;
+    case 'E':
+      return 1319;
+    case 'F':
+      return 1397;
+    case 'G':
+      return 1568;
+    case 'A':
+      return 1760;
+    case 'B':
+      return 1976;
+    default:
+      return 0;
   }
 }
 

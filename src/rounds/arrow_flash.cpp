@@ -8,7 +8,8 @@ constexpr char kUpArrow = 24;
 
 void arrow_flash(Console& console, int column, int top_row) {
   if (top_row > kLowestArrowRow) return;
-  for (int row = kLowestArrowRow; row >= top_row; --row) console.print_at(row, column, {&kUpArrow, 1});
+  for (int row = kLowestArrowRow; row >= top_row; --row)
+    console.print_at(row, column, {&kUpArrow, 1});
   console.show_moment(kArrowFlashUs);
   for (int row = kLowestArrowRow; row >= top_row; --row) console.print_at(row, column, " ");
 }

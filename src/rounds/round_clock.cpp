@@ -2,10 +2,16 @@
 
 namespace kc {
 
-int hours_field(const std::string& time_of_day) { return std::stoi(time_of_day.substr(0, 2)); }
-int seconds_field(const std::string& time_of_day) { return std::stoi(time_of_day.substr(6, 2)); }
+int hours_field(const std::string& time_of_day) {
+  return std::stoi(time_of_day.substr(0, 2));
+}
+int seconds_field(const std::string& time_of_day) {
+  return std::stoi(time_of_day.substr(6, 2));
+}
 
-void RoundClock::start(Console& console) { start_second_ = seconds_field(console.time_of_day()); }
+void RoundClock::start(Console& console) {
+  start_second_ = seconds_field(console.time_of_day());
+}
 
 int RoundClock::elapsed(Console& console) const {
   int elapsed = seconds_field(console.time_of_day()) - start_second_;

@@ -58,16 +58,13 @@ struct ChoiceCase {
 TEST(LevelMenu, ChoiceFromTheFirstTwoKeys) {
   const std::string enter = "\r";
   const std::string up("\0H", 2);
-  for (const ChoiceCase& c : {
-           ChoiceCase{{"5"}, 5},           ChoiceCase{{"0", "5"}, 5},
-           ChoiceCase{{"1", "7"}, 17},     ChoiceCase{{"1", "2", "3"}, 12},
-           ChoiceCase{{"1", "x"}, 1},      ChoiceCase{{}, 0},
-           ChoiceCase{{"0"}, 0},           ChoiceCase{{"1", "8"}, 18},
-           ChoiceCase{{"-", "1"}, -1},     ChoiceCase{{".", "5"}, 0.5},
-           ChoiceCase{{"a", "b"}, 0},      ChoiceCase{{"1", ".", "5"}, 1},
-           ChoiceCase{{"5", enter}, 5},    ChoiceCase{{up}, 0},
-           ChoiceCase{{"&", "7"}, 7},      ChoiceCase{{up, "5"}, 0},
-       }) {
+  const ChoiceCase cases[] = {
+      {{"5"}, 5},        {{"0", "5"}, 5},   {{"1", "7"}, 17}, {{"1", "2", "3"}, 12},
+      {{"1", "x"}, 1},   {{}, 0},           {{"0"}, 0},       {{"1", "8"}, 18},
+      {{"-", "1"}, -1},  {{".", "5"}, 0.5}, {{"a", "b"}, 0},  {{"1", ".", "5"}, 1},
+      {{"5", enter}, 5}, {{up}, 0},         {{"&", "7"}, 7},  {{up, "5"}, 0},
+  };
+  for (const ChoiceCase& c : cases) {
     std::vector<std::string> slots = c.keys;
     slots.push_back(" ");
     EXPECT_DOUBLE_EQ(menu_choice(slots), c.choice) << ::testing::PrintToString(c.keys);

@@ -108,7 +108,7 @@ TEST_F(LineEntryTest, KeysBeyondTheSlotsAreRefusedWithABeep) {
 }
 
 TEST_F(LineEntryTest, ControlCodesActAsThePrintMakesThem) {
-  s.host.type("\x07" "a ");
+  s.host.type("\007a ");  // the bell code, then a letter
   EXPECT_EQ(enter(LineEntryMode::kNumber), (Slots{"\x07", "a", " "}));
   EXPECT_EQ(s.beeps(), 1);
   EXPECT_EQ(s.row(3), "a");

@@ -1,3 +1,5 @@
+#include "console/tone.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "console/console.h"
 #include "console/scripted_host.h"
-#include "console/tone.h"
 
 namespace kc {
 namespace {

@@ -12,7 +12,9 @@
 namespace kc::test {
 
 // Keys as the keyboard of a PC reports them.
-inline PcKey f_key(int n) { return PcKey::extended(scan::function_key(n)); }
+inline PcKey f_key(int n) {
+  return PcKey::extended(scan::function_key(n));
+}
 inline const PcKey kF1 = f_key(1);
 inline const PcKey kF2 = f_key(2);
 inline const PcKey kF3 = f_key(3);
