@@ -41,6 +41,43 @@ function record(list, ...entries) {
   if (list.length > RECORD_LIMIT) list.splice(0, list.length - RECORD_LIMIT);
 }
 
+// What the page keeps only so that the tests and the benchmark can see it: the keys handed
+// to the game and how long each key took to show. The game never reads any of it.
+class Probes {
+  constructor() {
+    this.taken = [];  // every key handed to the game, [code, scan]
+    this.echoes = [];  // key to drawn frame, in ms
+    this.echoesPainted = [];  // key to the browser's next paint after it, in ms
+    this.keyTimes = [];  // when each waiting key's event came
+    this.echoPending = undefined;  // when the key whose echo is awaited came
+  }
+
+  keyArrived(timeStamp) {
+    this.keyTimes.push(timeStamp);
+  }
+
+  keysTaken(taken) {
+    record(this.taken, ...taken);
+    if (taken.length > 0 && this.keyTimes.length > 0) {
+      this.echoPending = this.keyTimes[0];
+      this.keyTimes.splice(0, taken.length);
+    }
+  }
+
+  // A frame was drawn: the first one after keys were taken is their echo.
+  frameDrawn() {
+    if (this.echoPending === undefined) return;
+    const keyTime = this.echoPending;
+    record(this.echoes, performance.now() - keyTime);
+    requestAnimationFrame(() => record(this.echoesPainted, performance.now() - keyTime));
+    this.echoPending = undefined;
+  }
+
+  keysDropped() {
+    this.keyTimes = [];
+  }
+}
+
 // Within the page's own controls (the help and table's panel, a dialog), where keys are the
 // controls' and not the game's.
 function inControls(target) {
@@ -106,12 +143,8 @@ class Page {
     this.timer = new Timer();
     this.keys = [];
     this.wake = null;  // resumes the game's wait, when it waits
-    this.keyTimes = [];  // when each waiting key's event came, for the benchmark
-    this.echoes = [];  // key to drawn frame, in ms, for the benchmark
-    this.echoesPainted = [];  // key to the browser's next paint after it, in ms
-    this.taken = [];  // every key handed to the game, [code, scan], for the tests
+    this.probes = new Probes();
     this.running = false;  // the game has started and not ended
-    this.echoPending = undefined;  // when the key whose echo is awaited came
     this.composition = null;  // what an input method's composition has shown so far
     this.lastKeyDead = false;  // the latest key was a dead key (an accent to come)
   }
@@ -120,12 +153,7 @@ class Page {
   present(cells, width, row, column, visible, firstLine, lastLine) {
     this.screen.present(cells, width, row, column, visible, firstLine, lastLine);
     if (this.screen.frames === 1) performance.mark(MARK_FIRST_FRAME);
-    if (this.echoPending !== undefined) {
-      const keyTime = this.echoPending;
-      record(this.echoes, performance.now() - keyTime);
-      requestAnimationFrame(() => record(this.echoesPainted, performance.now() - keyTime));
-      this.echoPending = undefined;
-    }
+    this.probes.frameDrawn();
   }
 
   hasKeys() {
@@ -134,11 +162,7 @@ class Page {
 
   takeKeys(capacity) {
     const taken = this.keys.splice(0, capacity);
-    record(this.taken, ...taken);
-    if (taken.length > 0 && this.keyTimes.length > 0) {
-      this.echoPending = this.keyTimes[0];
-      this.keyTimes.splice(0, taken.length);
-    }
+    this.probes.keysTaken(taken);
     return taken;
   }
 
@@ -176,7 +200,7 @@ class Page {
   ended(message) {
     this.running = false;
     this.keys = [];
-    this.keyTimes = [];
+    this.probes.keysDropped();
     gate.textContent = message || 'The game has ended.';
     gate.hidden = false;
     playAgain.hidden = false;
@@ -255,7 +279,7 @@ class Page {
   arrived(keys, timeStamp) {
     for (const key of keys) {
       this.keys.push(key);
-      this.keyTimes.push(timeStamp);
+      this.probes.keyArrived(timeStamp);
     }
     if (this.wake) this.wake();
   }

@@ -54,25 +54,26 @@ try {
   await page.keyboard.type('1 ');
   await waitForText(page, NAME_PROMPT);
   await page.evaluate(() => {
-    window.kcPage.echoes.length = 0;
-    window.kcPage.echoesPainted.length = 0;
+    window.kcPage.probes.echoes.length = 0;
+    window.kcPage.probes.echoesPainted.length = 0;
   });
   const letters = 'abcdefghijklm';
   for (let i = 0; i < 200; ++i) {
     const name = letters.slice(0, (i % letters.length) + 1);
     await page.keyboard.press(name.at(-1));
-    await page.waitForFunction((count) => window.kcPage.echoesPainted.length >= count, i + 1);
+    await page.waitForFunction(
+      (count) => window.kcPage.probes.echoesPainted.length >= count, i + 1);
     if (name.length === letters.length) {
       for (let k = 0; k < letters.length; ++k) await page.keyboard.press('Backspace');
       await page.waitForFunction(() => !/[a-m]/.test(window.kcPage.screen.text()[2]));
       await page.evaluate((count) => {
-        window.kcPage.echoes.length = count;
-        window.kcPage.echoesPainted.length = count;
+        window.kcPage.probes.echoes.length = count;
+        window.kcPage.probes.echoesPainted.length = count;
       }, i + 1);
     }
   }
   const { echoes, painted } = await page.evaluate(() => ({
-    echoes: window.kcPage.echoes, painted: window.kcPage.echoesPainted,
+    echoes: window.kcPage.probes.echoes, painted: window.kcPage.probes.echoesPainted,
   }));
   console.log(`key to echo drawn (${echoes.length} keys): median ${format(median(echoes))}, ` +
               `95th percentile ${format(percentile(echoes, 95))}`);

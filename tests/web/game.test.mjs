@@ -149,14 +149,14 @@ describe('the keys', () => {
       ['ArrowUp', [0, 72]], ['ArrowLeft', [0, 75]], ['Home', [0, 71]], ['Delete', [0, 83]],
       ['Control+a', [1, 0]], ['Control+z', [26, 0]], ['Shift+Tab', [0, 15]],
     ];
-    const before = await page.evaluate(() => window.kcPage.taken.length);
+    const before = await page.evaluate(() => window.kcPage.probes.taken.length);
     for (const [key] of cases) await page.keyboard.press(key);
     // Characters of the PC set's upper half, as a keyboard of another layout sends them.
     for (const character of ['é', 'Ç', '£']) await pressForeignKey(page, character);
     const wanted = [...cases.map(([, code]) => code), [130, 0], [128, 0], [156, 0]];
-    await page.waitForFunction((count) => window.kcPage.taken.length >= count,
+    await page.waitForFunction((count) => window.kcPage.probes.taken.length >= count,
                                before + wanted.length, { timeout: 15000 });
-    const taken = await page.evaluate((from) => window.kcPage.taken.slice(from), before);
+    const taken = await page.evaluate((from) => window.kcPage.probes.taken.slice(from), before);
     assert.deepEqual(taken, wanted);
     assert.deepEqual(await page.evaluate(() => window.unprevented), []);
     // F5 did not reload: the same game still shows its prompt.

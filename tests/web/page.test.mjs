@@ -93,15 +93,15 @@ describe('the screen\'s size', () => {
       await page.tap('#display');
       await page.waitForFunction(() => window.kcPage.running);
       await waitForText(page, TITLE_PROMPT, TITLE_TIMEOUT_MS);
-      const before = await page.evaluate(() => window.kcPage.taken.length);
+      const before = await page.evaluate(() => window.kcPage.probes.taken.length);
       const cases = [['F1', [0, 59]], ['F2', [0, 60]], ['F3', [0, 61]], ['Escape', [27, 0]],
                      ['Tab', [9, 0]], ['Backspace', [8, 0]], ['Enter', [13, 0]]];
       for (const [key] of cases) {
         await page.tap(`#key-strip button[data-key="${key}"]`);
         assert.equal(await page.evaluate(() => document.activeElement.id), 'key-catcher', key);
       }
-      await page.waitForFunction((count) => window.kcPage.taken.length >= count, before + cases.length);
-      assert.deepEqual(await page.evaluate((from) => window.kcPage.taken.slice(from), before),
+      await page.waitForFunction((count) => window.kcPage.probes.taken.length >= count, before + cases.length);
+      assert.deepEqual(await page.evaluate((from) => window.kcPage.probes.taken.slice(from), before),
                        cases.map(([, code]) => code));
       await context.close();
     }
@@ -119,7 +119,7 @@ describe('the keys and the focus', () => {
     await page.evaluate(() => document.activeElement.blur());
     await page.waitForSelector('#focus-sign', { state: 'visible' });
     // A key brings the keys back; it is not the game's.
-    const before = await page.evaluate(() => window.kcPage.taken.length);
+    const before = await page.evaluate(() => window.kcPage.probes.taken.length);
     await page.keyboard.press('x');
     await page.waitForSelector('#focus-sign', { state: 'hidden' });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'key-catcher');
@@ -139,7 +139,7 @@ describe('the keys and the focus', () => {
     await page.click('#display');
     await page.waitForSelector('#focus-sign', { state: 'hidden' });
     // None of those keys reached the game: the title still waits for its space bar.
-    assert.equal(await page.evaluate(() => window.kcPage.taken.length), before);
+    assert.equal(await page.evaluate(() => window.kcPage.probes.taken.length), before);
     assert.equal((await screenRows(page))[23].trimEnd(), TITLE_PROMPT);
     await context.close();
   });
@@ -180,7 +180,7 @@ describe('the keys and the focus', () => {
     await waitForText(page, 'KEYCASCADE', TITLE_TIMEOUT_MS);
     assert.equal(await page.isVisible('#gate'), false);
     // The start key was not the game's, and it counts as the gesture that lets sound play.
-    assert.deepEqual(await page.evaluate(() => window.kcPage.taken), []);
+    assert.deepEqual(await page.evaluate(() => window.kcPage.probes.taken), []);
     await page.waitForFunction(() => window.kcPage.speaker.context.state === 'running' &&
                                      window.kcPage.speaker.requests.length > 0);
     await context.close();
