@@ -245,7 +245,7 @@ bool TerminalHost::wait_for_key(std::optional<std::int64_t> deadline_us) {
     }
     tick_audio();
     if (deadline_us && now_us() >= *deadline_us) return false;
-    block(deadline_us, true);
+    block(deadline_us);
   }
 }
 
@@ -257,18 +257,17 @@ void TerminalHost::sleep_until(std::int64_t deadline_us) {
     // The game takes no keys while it sleeps. What the terminal sends meanwhile is read as
     // it comes and all but a PC's type-ahead of it dropped, so that a flood is over for the
     // game when it is over at the keyboard, not when the terminal's buffer has drained.
-    block(deadline_us, true);
+    block(deadline_us);
     if (!input_drained_) read_input();
     if (pending_.size() > Keyboard::kTypeAhead) pending_.resize(Keyboard::kTypeAhead);
   }
 }
 
-void TerminalHost::block(std::optional<std::int64_t> wake_us, bool watch_input) {
+void TerminalHost::block(std::optional<std::int64_t> wake_us) {
   if (const auto bell = sink_->next_tick_us(); bell && (!wake_us || *bell < *wake_us)) {
     wake_us = bell;
   }
   pollfd fds[3] = {{signals_.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {-1, POLLIN, 0}};
-  if (!watch_input) fds[1].fd = -1;
   // Without a timer the poll's own timeout, worked out again from the moment after every
   // wake-up, so that nothing adds up either; only as precise as the poll's timeout, though
   // (whole milliseconds where there is no ppoll).
@@ -287,9 +286,8 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us, bool watch_input) 
 #endif
   const int ready = poll_until(fds, 3, poll_deadline, monotonic_us, poll_for_us);
   const bool timed_out = ready == 0 || (ready == 1 && fds[2].revents != 0);
-  // Whatever woke the wait may have brought input, unless the time simply ran out while the
-  // input was watched.
-  if (!timed_out || !watch_input) input_drained_ = false;
+  // Whatever woke the wait may have brought input, unless the time simply ran out.
+  if (!timed_out) input_drained_ = false;
   if (ready < 0) {
     if (errno == EINTR) return;
     throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
@@ -301,10 +299,8 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us, bool watch_input) 
       full_redraw_ = true;
       draw();
     }
-    // A window-size change: curses reports it as a key, which redraws the screen.
-    if (!watch_input) read_input();
   }
-  if (watch_input && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
+  if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
 }
 
 void TerminalHost::sound(const Tone& tone, std::int64_t start_us) {

@@ -65,9 +65,9 @@ class TerminalHost final : public Host {
   void draw_too_small();
   void paint_margin(const FrameLayout& layout);
   void send();
-  // Sleeps until input (when `watch_input`), a signal, or the wake-up time, whichever is
-  // first, and also for the audio sink's next moment.
-  void block(std::optional<std::int64_t> wake_us, bool watch_input);
+  // Sleeps until input, a signal, or the wake-up time, whichever is first, and also for the
+  // audio sink's next moment.
+  void block(std::optional<std::int64_t> wake_us);
   void tick_audio();
 
   SignalPipe signals_;

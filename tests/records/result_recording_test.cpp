@@ -14,6 +14,7 @@
 #include "game/fatal_error.h"
 #include "records/score_dir.h"
 #include "records/score_table.h"
+#include "support/in_child.h"
 
 namespace kc::test {
 namespace {
@@ -24,24 +25,6 @@ ScoreTable filled_table() {
     table[static_cast<std::size_t>(p - 1)] = {"P" + std::to_string(p), 4, float(200 - 10 * p), 20};
   }
   return table;
-}
-
-// Runs `body` in a child process and returns how it ended (as waitpid reports it). The child
-// leaves with the exit code `body` returns, and never runs the rest of the test program.
-int in_child(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int code = 99;
-    try {
-      code = body();
-    } catch (...) {
-      code = 98;
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return status;
 }
 
 std::set<std::string> temporary_files(const ScoreDir& dir) {

@@ -26,6 +26,7 @@
 #include "records/result_recording.h"
 #include "records/score_dir.h"
 #include "records/score_table.h"
+#include "support/in_child.h"
 
 namespace kc::test {
 namespace {
@@ -43,23 +44,6 @@ std::string new_bytes(bool grows) {
   ScoreTable table = old_table();
   table[0] = grows ? ScoreEntry{std::string(300, 'G'), 16, 999, 99} : ScoreEntry{"", 1, 1, 1};
   return format_score_table(table);
-}
-
-// Runs `body` in a child process and returns its exit code, or 100 + the signal that ended it.
-int in_child(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int code = 99;
-    try {
-      code = body();
-    } catch (...) {
-      code = 98;
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 // A disk that breaks in one way, counting the calls made to it. Calls it does not break go
@@ -249,7 +233,7 @@ TEST(InPlaceRewrite, ARealRefusalOfRoomLeavesTheFileUntouched) {
   std::filesystem::create_hard_link(dir.table(), dir.path() / "OTHER.DTA");
   const std::string old_bytes = dir.read();
   const ScoreDir::Stamp before = dir.stamp();
-  const int code = in_child([&] {
+  const int code = exit_code_of(in_child([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{old_bytes.size(), old_bytes.size()};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
@@ -259,7 +243,7 @@ TEST(InPlaceRewrite, ARealRefusalOfRoomLeavesTheFileUntouched) {
     if (outcome.write.written || outcome.write.holds != FileHolds::kOldBytes) return 4;
     if (outcome.write.failure != "File too large") return 5;
     return 0;
-  });
+  }));
   EXPECT_EQ(code, 0);
   // Byte for byte and the same file; the refusal itself may still have touched its time.
   EXPECT_EQ(dir.read(), old_bytes);
@@ -303,7 +287,7 @@ TEST(RewriteFile, ABindMountedTableIsRewrittenInPlace) {
     place_result(t, {"Bound", 16, 1, 1});
     return format_score_table(t);
   }();
-  const int code = in_child([&] {
+  const int code = exit_code_of(in_child([&] {
     if (::unshare(CLONE_NEWNS) != 0) return 10;
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 10;
     if (::mount((dir.path() / "MOUNTED").c_str(), dir.table().c_str(), nullptr, MS_BIND, nullptr) !=
@@ -314,7 +298,7 @@ TEST(RewriteFile, ABindMountedTableIsRewrittenInPlace) {
     if (!outcome.write.written) return 3;
     if (ScoreDir::read_file(dir.table()) != fresh) return 4;
     return 0;
-  });
+  }));
   if (code == 10) GTEST_SKIP() << "no bind mount here: " << std::strerror(EPERM);
   EXPECT_EQ(code, 0);
   // The file mounted over the name took the rewrite; the one under it was never touched.
@@ -372,7 +356,7 @@ TEST(RecordResult, SavesInAFolderWhosePathIsLongerThanAnyPathTheSystemTakes) {
   ASSERT_GE(deep.innermost(), 0);
   ASSERT_GT(deep.path_length(dir), static_cast<std::size_t>(PATH_MAX));
   const std::string old_bytes = format_score_table(old_table());
-  const int code = in_child([&] {
+  const int code = exit_code_of(in_child([&] {
     if (::fchdir(deep.innermost()) != 0) return 2;
     const int fd = ::open("SCORE.DTA", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 ||
@@ -396,7 +380,7 @@ TEST(RecordResult, SavesInAFolderWhosePathIsLongerThanAnyPathTheSystemTakes) {
     }
     ::closedir(entries);
     return others == 0 ? 0 : 7;
-  });
+  }));
   EXPECT_EQ(code, 0);
 }
 
