@@ -7,5 +7,6 @@ echo "Installing: $*"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "$@"
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+# Several builds may install at once: wait for the package lock instead of failing.
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "$@"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/line_entry.h"
-#include "game/printable_name.h"
+#include "console/printable_name.h"
 #include "game/skill.h"
 
 namespace kc {

@@ -1,6 +1,6 @@
 #include "app/score_file_check.h"
 
-#include "records/score_file.h"
+#include "table/score_file.h"
 
 namespace kc {
 

@@ -8,8 +8,8 @@
 #include "app/score_file_check.h"
 #include "audio/audio_output.h"
 #include "console/console.h"
-#include "game/fatal_error.h"
 #include "game/game.h"
+#include "table/fatal_error.h"
 #include "terminal/terminal_host.h"
 
 namespace {

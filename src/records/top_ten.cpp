@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "game/printable_name.h"
-#include "records/result_recording.h"
+#include "console/printable_name.h"
+#include "table/result_recording.h"
 
 namespace kc {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "game/fatal_error.h"
-#include "records/score_file.h"
+#include "table/fatal_error.h"
+#include "table/score_file.h"
 
 // What the page asks of the game's own code, so that nothing is written twice: the PC
 // character set for the screen's text and typed characters, and the table's reader for a file

@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "fuzz/fuzz_input.h"
-#include "game/fatal_error.h"
-#include "records/score_file.h"
-#include "records/score_text.h"
 #include "support/temp_directory.h"
+#include "table/fatal_error.h"
+#include "table/score_file.h"
+#include "table/score_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 set -u
 src="$1/src"
 status=0
-for folder in console content game app lessons rounds records; do
+for folder in console content table game app lessons rounds records; do
   for file in "$src/$folder"/*.h "$src/$folder"/*.cpp; do
     [ -e "$file" ] || continue
     if grep -En '#include *[<"](terminal/|audio/|n?curses|term\.h|SDL|termios|pty\.h|sys/ioctl)' \
@@ -21,7 +21,7 @@ done
 for folder in lessons rounds records; do
   for file in "$src/$folder"/*.h "$src/$folder"/*.cpp; do
     [ -e "$file" ] || continue
-    if grep -En '#include *"' "$file" | grep -Ev "#include *\"($folder|game|console|content)/"; then
+    if grep -En '#include *"' "$file" | grep -Ev "#include *\"($folder|game|table|console|content)/"; then
       echo "  ^ $file includes beside or above its layer" >&2
       status=1
     fi

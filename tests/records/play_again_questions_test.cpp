@@ -5,8 +5,8 @@
 #include <string>
 
 #include "content/content.h"
-#include "records/score_dir.h"
 #include "support/scenario.h"
+#include "table/score_dir.h"
 
 namespace kc::test {
 namespace {

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "game/fatal_error.h"
-#include "records/score_dir.h"
 #include "support/scenario.h"
+#include "table/fatal_error.h"
+#include "table/score_dir.h"
 
 namespace kc::test {
 namespace {

@@ -16,11 +16,11 @@
 #include <string_view>
 
 #include "app/flow.h"
-#include "records/score_text.h"
 #include "soak/invariants.h"
 #include "soak/key_stream.h"
 #include "soak/soak_host.h"
 #include "support/temp_directory.h"
+#include "table/score_text.h"
 
 namespace kc::soak {
 namespace {

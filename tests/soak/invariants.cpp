@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "content/content.h"
-#include "game/fatal_error.h"
 #include "game/skill.h"
-#include "records/score_file.h"
+#include "table/fatal_error.h"
+#include "table/score_file.h"
 
 namespace kc::soak {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "records/score_file.h"
+#include "table/score_file.h"
 
 namespace kc {
 

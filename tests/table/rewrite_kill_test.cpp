@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "records/result_recording.h"
-#include "records/score_dir.h"
-#include "records/score_table.h"
+#include "table/result_recording.h"
+#include "table/score_dir.h"
+#include "table/score_table.h"
 
 namespace kc::test {
 namespace {

@@ -1,11 +1,11 @@
-#include "records/score_file.h"
+#include "table/score_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/fatal_error.h"
-#include "records/score_dir.h"
+#include "table/fatal_error.h"
+#include "table/score_dir.h"
 
 namespace kc::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "records/score_table.h"
+#include "table/score_table.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "records/score_text.h"
+#include "table/score_text.h"
 
 #include <cfloat>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "console/number_form.h"
 #include "console/number_reading.h"
-#include "game/printable_name.h"
+#include "console/printable_name.h"
 
 namespace kc {
 namespace {

@@ -36,9 +36,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "records/atomic_write.h"
-#include "records/score_file.h"
-#include "records/table_lock.h"
+#include "table/atomic_write.h"
+#include "table/score_file.h"
+#include "table/table_lock.h"
 
 namespace kc {
 

@@ -1,4 +1,4 @@
-#include "records/table_lock.h"
+#include "table/table_lock.h"
 
 #include <sys/file.h>
 
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "records/score_file.h"
+#include "table/score_file.h"
 
 namespace kc {
 namespace {

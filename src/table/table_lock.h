@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "records/unique_fd.h"
+#include "table/unique_fd.h"
 
 namespace kc {
 

@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <string>
 
-#include "records/score_text.h"
-#include "records/unique_fd.h"
+#include "table/score_text.h"
+#include "table/unique_fd.h"
 
 namespace kc {
 

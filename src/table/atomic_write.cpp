@@ -1,4 +1,4 @@
-#include "records/atomic_write.h"
+#include "table/atomic_write.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "records/unique_fd.h"
+#include "table/unique_fd.h"
 
 namespace kc {
 namespace {

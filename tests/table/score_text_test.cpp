@@ -1,10 +1,10 @@
-#include "records/score_text.h"
+#include "table/score_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "records/score_dir.h"
+#include "table/score_dir.h"
 
 namespace kc::test {
 namespace {

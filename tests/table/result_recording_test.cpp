@@ -1,4 +1,4 @@
-#include "records/result_recording.h"
+#include "table/result_recording.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,10 +11,10 @@
 #include <functional>
 #include <thread>
 
-#include "game/fatal_error.h"
-#include "records/score_dir.h"
-#include "records/score_table.h"
 #include "support/in_child.h"
+#include "table/fatal_error.h"
+#include "table/score_dir.h"
+#include "table/score_table.h"
 
 namespace kc::test {
 namespace {

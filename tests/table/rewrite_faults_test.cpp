@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "records/atomic_write.h"
-#include "records/result_recording.h"
-#include "records/score_dir.h"
-#include "records/score_table.h"
 #include "support/in_child.h"
+#include "table/atomic_write.h"
+#include "table/result_recording.h"
+#include "table/score_dir.h"
+#include "table/score_table.h"
 
 namespace kc::test {
 namespace {

@@ -14,9 +14,9 @@
 #include <map>
 #include <string>
 
-#include "game/fatal_error.h"
-#include "records/result_recording.h"
-#include "records/score_dir.h"
+#include "table/fatal_error.h"
+#include "table/result_recording.h"
+#include "table/score_dir.h"
 
 namespace kc::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "records/score_file.h"
+#include "table/score_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "game/fatal_error.h"
+#include "table/fatal_error.h"
 
 namespace kc {
 namespace {

@@ -1,6 +1,6 @@
-#include "records/result_recording.h"
+#include "table/result_recording.h"
 
-#include "records/score_table.h"
+#include "table/score_table.h"
 
 namespace kc {
 

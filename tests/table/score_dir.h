@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/score_file.h"
 #include "support/temp_directory.h"
+#include "table/score_file.h"
 
 namespace kc {
 // Failures show an entry as the file would hold it.

@@ -1,10 +1,10 @@
-#include "records/score_table.h"
+#include "table/score_table.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "records/score_dir.h"
+#include "table/score_dir.h"
 
 namespace kc::test {
 namespace {
