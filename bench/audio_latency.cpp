@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/sdl_audio_sink.h"
+#include "audio/sdl_audio_device.h"
 
 namespace {
 

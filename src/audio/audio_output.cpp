@@ -5,7 +5,7 @@
 #include "audio/session_bus.h"
 
 #ifdef KC_HAVE_SDL2
-#include "audio/sdl_audio_sink.h"
+#include "audio/sdl_audio_device.h"
 #endif
 
 namespace kc {

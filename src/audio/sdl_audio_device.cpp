@@ -1,4 +1,4 @@
-#include "audio/sdl_audio_sink.h"
+#include "audio/sdl_audio_device.h"
 
 #include <SDL.h>
 #include <fcntl.h>

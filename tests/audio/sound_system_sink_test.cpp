@@ -19,7 +19,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include "audio/sdl_audio_sink.h"
+#include "audio/sdl_audio_device.h"
 #endif
 
 namespace kc {
