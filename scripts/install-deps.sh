@@ -3,6 +3,9 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux)
+# The sound: the PulseAudio client's headers (the library itself is loaded at run time), and a
+# server with its tools for the tests that play into a sink of their own.
+packages+=(libpulse-dev pulseaudio pulseaudio-utils)
 # The terminal tests: the descriptions of rxvt-unicode, mlterm and kitty; an X server and the
 # session bus's launcher, for the test that the game leaves no process running.
 packages+=(ncurses-term kitty-terminfo xvfb dbus-x11)

@@ -19,6 +19,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include "audio/on_demand_sink.h"
 #include "audio/sdl_audio_device.h"
 #endif
 
@@ -65,7 +66,7 @@ TEST(SdlAudioTest, TheTitleTunesPlayThroughTheDeviceNoteByNote) {
   console.play_tune("MB ABC BCA FGE GFE ABC");
   console.play_tune("MB FGGF");
   {
-    auto sink = SdlAudioSink::open();
+    auto sink = OnDemandSink::open(std::make_unique<SdlAudioDevice>());
     ASSERT_NE(sink, nullptr) << SDL_GetError();
     EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
     for (const auto& sound : host.sounds()) sink->play(sound.tone, sound.start_us);
@@ -80,7 +81,7 @@ TEST(SdlAudioTest, TheTitleTunesPlayThroughTheDeviceNoteByNote) {
   const std::vector<std::int16_t> pcm = read_samples(path);
   std::remove(path.c_str());
 
-  constexpr int kRate = SdlAudioSink::Options{}.sample_rate_hz;
+  constexpr int kRate = SdlAudioDevice::Options{}.sample_rate_hz;
   constexpr double kOneMs = kRate / 1000.0;
   const auto segments = test::sound_segments(pcm, static_cast<std::size_t>(kOneMs));
   const std::string notes = "ABCBCAFGEGFEABCFGGF";
