@@ -36,8 +36,11 @@ class AudioDriverEnvironment {
     // A millisecond per buffer instead of its real duration: ten seconds of tunes are
     // written in about one.
     setenv("SDL_DISKAUDIODELAY", "1", 1);
+    // And no sound server answers, so that SDL is the one way left.
+    setenv("PULSE_SERVER", "unix:/nonexistent/keycascade-test-socket", 1);
   }
   ~AudioDriverEnvironment() {
+    unsetenv("PULSE_SERVER");
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");
