@@ -52,7 +52,7 @@ asked_by() {
 sorted() { printf '%s\n' "$@" | sort; }
 expect_same() {
   local what=$1 got=$2 want=$3
-  [ "$got" = "$want" ] || fail "$what asked for [$(echo $got)], not [$(echo $want)]"
+  [ "$got" = "$want" ] || fail "$what asked for [$(tr '\n' ' ' <<<"$got")], not [$(tr '\n' ' ' <<<"$want")]"
 }
 
 # scripts/play.sh whole, in a copy of the tree whose build only puts a stand-in game in
@@ -96,7 +96,7 @@ for needed in libgtest-dev libbenchmark-dev tmux lintian clang-format; do
   grep -qx "$needed" <<<"$tests" || fail "test does not ask for $needed"
 done
 grep -qx clang <<<"$tests" && fail "test asks for clang, which only fuzzing needs"
-expect_same "fuzz" "$fuzz" "$(sorted $tests clang libclang-rt-14-dev)"
+expect_same "fuzz" "$fuzz" "$(printf '%s\n' "$tests" clang libclang-rt-14-dev | sort)"
 
 # No profile, or an unknown one, is refused before apt is asked anything.
 for profile in "" player; do
