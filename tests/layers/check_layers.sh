@@ -43,21 +43,6 @@ uses_of() {
   echo "$layers" | awk -v folder="$1" '$1 == folder { $1 = ""; print substr($0, 2) }'
 }
 
-# The C library's own headers, which C++ code may name either way.
-c_library='assert|ctype|errno|float|inttypes|limits|locale|math|setjmp|signal|stdarg|stddef|stdint|stdio|stdlib|string|time|uchar|wchar|wctype'
-
-# The outside name a system header belongs to.
-outside_name() {
-  case $1 in
-    curses.h | ncurses.h | ncursesw/* | ncurses/* | term.h) echo curses ;;
-    SDL*) echo SDL2 ;;
-    termios.h | pty.h | sys/ioctl.h) echo tty ;;
-    emscripten*) echo emscripten ;;
-    *.h) echo "$1" | grep -Eqx "($c_library)\.h" && echo standard || echo POSIX ;;
-    *) echo standard ;;
-  esac
-}
-
 # Every folder has its row, and every row its folder.
 for dir in "$src"/*/; do
   folder=$(basename "$dir")
@@ -77,33 +62,50 @@ for folder in $(echo "$layers" | awk '{ print $1 }'); do
     complain "docs/architecture.md gives src/$folder the uses [$got], the layer table [$want]"
 done
 
-for dir in "$src"/*/; do
-  folder=$(basename "$dir")
-  uses=" $folder $(uses_of "$folder") "
-  for file in $(find "$dir" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) | sort); do
-    grep -En '^[[:space:]]*#[[:space:]]*include' "$file" | while IFS= read -r line; do
-      number=${line%%:*}
-      spelled=$(echo "$line" | sed -En 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*([<"][^">]*[">]).*/\1/p')
-      header=${spelled#?}
-      header=${header%?}
-      case $spelled in
-        \"*)
-          used=${header%%/*}
-          [ "$used" = "$header" ] && used="no folder"
-          ;;
-        *) used=$(outside_name "$header") ;;
-      esac
-      [ "$used" = standard ] && continue
-      case $uses in
-        *" $used "*) ;;
-        *)
-          echo "${file#"$root"/}:$number: includes $spelled ($used), which src/$folder may not use" >&2
-          echo bad
-          ;;
-      esac
-    done | grep bad >/dev/null && status=1
-  done
-done
+# Every include of every source, in one pass: a quoted one names its folder, one in angle
+# brackets an outside name. The C library's own headers count as standard, as C++ code may
+# name them either way.
+# shellcheck disable=SC2016 # an awk program, not the shell's
+find "$src" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) | sort |
+  xargs awk -v root="$root/" -v layers="$layers" '
+    BEGIN {
+      rows = split(layers, row, "\n")
+      for (r = 1; r <= rows; ++r) {
+        n = split(row[r], word, " ")
+        for (w = 2; w <= n; ++w) allowed[word[1] " " word[w]] = 1
+      }
+      c_library = "^(assert|ctype|errno|float|inttypes|limits|locale|math|setjmp|signal|stdarg|" \
+                  "stddef|stdint|stdio|stdlib|string|time|uchar|wchar|wctype)\\.h$"
+    }
+    function outside(header) {
+      if (header ~ /^(n?curses\.h|ncursesw?\/.*|term\.h)$/) return "curses"
+      if (header ~ /^SDL/) return "SDL2"
+      if (header ~ /^(termios\.h|pty\.h|sys\/ioctl\.h)$/) return "tty"
+      if (header ~ /^emscripten/) return "emscripten"
+      if (header ~ /\.h$/ && header !~ c_library) return "POSIX"
+      return "standard"
+    }
+    FNR == 1 {
+      path = substr(FILENAME, length(root) + 1)
+      split(path, part, "/")
+      folder = part[2]
+    }
+    /^[ \t]*#[ \t]*include/ {
+      if (!match($0, /[<"][^">]*[">]/)) next
+      spelled = substr($0, RSTART, RLENGTH)
+      header = substr(spelled, 2, RLENGTH - 2)
+      if (spelled ~ /^"/) {
+        slash = index(header, "/")
+        used = slash ? substr(header, 1, slash - 1) : "no folder"
+      } else {
+        used = outside(header)
+      }
+      if (used == "standard" || used == folder || (folder " " used) in allowed) next
+      printf "%s:%d: includes %s (%s), which src/%s may not use\n", path, FNR, spelled, used,
+        folder > "/dev/stderr"
+      bad = 1
+    }
+    END { exit bad }' || status=1
 
 [ $status = 0 ] && echo "every include keeps to the layer table"
 exit $status
