@@ -2,7 +2,8 @@
 # The layer table, enforced on every include: each folder of src/ names the folders and the
 # outside headers its sources may include. Between libraries the linker holds the line, but
 # inside kc_game nothing tells the five screen folders apart, and a header of curses, SDL2,
-# PulseAudio, a tty or the file system would compile in any of them on a machine that happens to have it.
+# PulseAudio, a tty or the file system would compile in any of them on a machine that happens
+# to have it.
 # The table's rows are the "Uses" column of docs/architecture.md, which must say the same.
 # Usage: check_layers.sh SOURCE_DIR
 set -u
