@@ -2,21 +2,10 @@
 
 #include <stdexcept>
 
-#include "app/instructions.h"
-#include "app/level_menu.h"
-#include "app/level_start.h"
-#include "app/player_questions.h"
-#include "app/title_prompt.h"
-#include "app/title_sequence.h"
+#include "app/app.h"
 #include "lessons/lessons.h"
-#include "records/play_again_questions.h"
-#include "records/top_ten.h"
-#include "rounds/letter_results.h"
-#include "rounds/letter_round.h"
-#include "rounds/no_error_page.h"
-#include "rounds/word_intro.h"
-#include "rounds/word_results.h"
-#include "rounds/word_round.h"
+#include "records/records.h"
+#include "rounds/rounds.h"
 
 namespace kc {
 
