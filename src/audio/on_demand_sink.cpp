@@ -21,7 +21,10 @@ std::unique_ptr<OnDemandSink> OnDemandSink::open(std::unique_ptr<SoundDevice> de
                                                  const Options& options) {
   std::unique_ptr<OnDemandSink> sink(new OnDemandSink(std::move(device), options));
   if (!sink->device_->open(&OnDemandSink::render, sink.get())) return nullptr;
-  sink->open_.store(true, std::memory_order_release);
+  // Closed again at once: an open device fills its buffer ahead with silence, and the first
+  // tones, handed over a moment later, would wait behind it. Opened for them, it starts
+  // with them; the libraries are loaded by now, so that takes a millisecond or two.
+  sink->device_->close();
   sink->keeper_ = std::thread([raw = sink.get()] { raw->keep(); });
   return sink;
 }

@@ -28,8 +28,8 @@ class OnDemandSink final : public AudioSink {
     std::int64_t linger_us = 500'000;
   };
 
-  // Opens `device` once, on the calling thread, to learn that the sound system answers (and
-  // keeps it open for the first tones); nullptr when it does not.
+  // Opens `device` once, on the calling thread, to learn that the sound system answers;
+  // nullptr when it does not. The first tone opens it again.
   static std::unique_ptr<OnDemandSink> open(std::unique_ptr<SoundDevice> device,
                                             const Options& options);
   static std::unique_ptr<OnDemandSink> open(std::unique_ptr<SoundDevice> device) {
