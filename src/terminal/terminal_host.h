@@ -84,8 +84,6 @@ class TerminalHost final : public Host {
   // nothing.
   std::vector<CellChange> changes_;
   std::vector<CellChange> writes_;
-  // Wakes the waits at an absolute moment of the monotonic clock; -1 without one.
-  int timer_fd_ = -1;
   bool full_redraw_ = true;
   bool hung_up_ = false;
   // Curses had no more keys when last asked, and nothing has woken a wait since.
