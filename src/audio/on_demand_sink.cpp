@@ -93,11 +93,11 @@ void OnDemandSink::drop_queued() {
   while (!synth_.idle()) synth_.render(scratch.data(), scratch.size());
 }
 
-void OnDemandSink::render(void* self, std::int16_t* samples, std::size_t frames) {
-  static_cast<OnDemandSink*>(self)->fill(samples, frames);
+std::size_t OnDemandSink::render(void* self, std::int16_t* samples, std::size_t frames) {
+  return static_cast<OnDemandSink*>(self)->fill(samples, frames);
 }
 
-void OnDemandSink::fill(std::int16_t* samples, std::size_t frames) {
+std::size_t OnDemandSink::fill(std::int16_t* samples, std::size_t frames) {
   const Tap tap = tap_.load(std::memory_order_acquire);
   const std::int64_t called_us = tap != nullptr ? steady_now_us() : 0;
   const std::size_t sounded = synth_.render(samples, frames);
@@ -105,12 +105,13 @@ void OnDemandSink::fill(std::int16_t* samples, std::size_t frames) {
   if (sounded > 0 || synth_.playing()) {
     silent_frames_ = 0;
     lingered_.store(false, std::memory_order_relaxed);
-    return;
+    return sounded;
   }
   silent_frames_ += static_cast<std::int64_t>(frames);
   if (silent_frames_ >= linger_frames_ && !lingered_.exchange(true, std::memory_order_acq_rel)) {
     wake_keeper();
   }
+  return 0;
 }
 
 }  // namespace kc

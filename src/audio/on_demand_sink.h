@@ -72,8 +72,8 @@ class OnDemandSink final : public AudioSink {
 
  private:
   OnDemandSink(std::unique_ptr<SoundDevice> device, const Options& options);
-  static void render(void* self, std::int16_t* samples, std::size_t frames);
-  void fill(std::int16_t* samples, std::size_t frames);
+  static std::size_t render(void* self, std::int16_t* samples, std::size_t frames);
+  std::size_t fill(std::int16_t* samples, std::size_t frames);
   // The keeper thread: opens the device when tones wait, closes it after the linger.
   void keep();
   void wake_keeper();

@@ -37,6 +37,7 @@ struct DeviceLog {
   SoundDevice::Render render = nullptr;
   void* context = nullptr;
   std::vector<std::int16_t> played;   // every sample rendered, in order
+  std::size_t queued = 0;             // of them, those the sink said belong to queued entries
   std::vector<std::size_t> open_at;   // where in `played` each opening began
   std::vector<std::size_t> close_at;  // where each closing came
 };
@@ -101,7 +102,7 @@ class OnDemandSinkTest : public testing::Test {
       const std::size_t count = std::min(kBufferFrames, frames - done);
       const std::size_t at = log_->played.size();
       log_->played.resize(at + count);
-      log_->render(log_->context, log_->played.data() + at, count);
+      log_->queued += log_->render(log_->context, log_->played.data() + at, count);
       done += count;
     }
     return done;
@@ -190,13 +191,19 @@ TEST_F(OnDemandSinkTest, APauseInTheQueueClosesTheDeviceOnlyWhenLongerThanTheLin
       sink_->play(gap, 0);
     }
     ASSERT_TRUE(wait_until(true, 2));
-    render(frames_of(2 * (kNoteDurationUs + kNoteGapUs)));
+    const std::size_t tune = frames_of(2 * (kNoteDurationUs + kNoteGapUs));
+    render(tune);
+    // The silences after the notes are the tune's own, to be played; the pause after them is
+    // silence for want of tones, which a device need not send.
+    EXPECT_NEAR(static_cast<double>(log_->queued), static_cast<double>(tune), 2.0);
+    const std::size_t queued_before_pause = log_->queued;
     if (c.closes_between > 0) {
       render_until_closed(frames_of(c.pause_us));
       ASSERT_TRUE(wait_until(false, 2));
     } else {
       EXPECT_EQ(render(frames_of(c.pause_us)), frames_of(c.pause_us));
     }
+    EXPECT_EQ(log_->queued, queued_before_pause);
     sink_->play(note, 0);
     ASSERT_TRUE(wait_until(true, 2 + c.closes_between));
     render(frames_of(kNoteDurationUs) + kBufferFrames);
