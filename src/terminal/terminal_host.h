@@ -7,6 +7,7 @@
 
 #include "audio/audio_sink.h"
 #include "console/host.h"
+#include "terminal/crash_restore.h"
 #include "terminal/curses_session.h"
 #include "terminal/key_decoder.h"
 #include "terminal/signal_pipe.h"
@@ -16,9 +17,10 @@
 
 namespace kc {
 
-// A signal asked the program to end (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, or the terminal went
-// away). Thrown out of the host's calls, through the game, to main, which restores the
-// terminal. Not a std::exception, so that no handler meant for errors takes it.
+// A signal asked the program to end (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT and the others of
+// signal_pipe.h, or the terminal went away). Thrown out of the host's calls, through the game, to
+// main, which restores the terminal. Not a std::exception, so that no handler meant for errors
+// takes it.
 struct QuitRequested {
   int signal_number = 0;
 };
@@ -73,6 +75,7 @@ class TerminalHost final : public Host {
   SignalPipe signals_;
   CursesSession curses_;
   SuspendRestore suspend_;
+  CrashRestore crash_;
   TerminalOutput output_;
   std::unique_ptr<AudioSink> sink_;
   KeyDecoder decoder_;

@@ -1,8 +1,8 @@
 #pragma once
 // Just enough of a terminal to see what a program's bytes leave on it: cursor addressing, the
-// clear, the colours of each cell and the characters, in UTF-8. Anything else it is sent
-// (cursor shapes, modes, the markers between a test's steps) it reads past and ignores, so a
-// test can compare the picture, not the bytes that made it. Unlike TerminalPicture, which is
+// clear, the colours of each cell (of 8, 256 or direct) and the characters, in UTF-8. Anything else
+// it is sent (cursor shapes, modes, the markers between a test's steps) it reads past and ignores,
+// so a test can compare the picture, not the bytes that made it. Unlike TerminalPicture, which is
 // strict about the terminal output's own bytes, it reads a whole session on a real terminal
 // type, curses' set-up and ending included, and it knows terminals whose clear keeps their
 // own background (no bce).
@@ -15,7 +15,12 @@ namespace kc::test {
 
 class TinyTerminal {
  public:
+  // A cell's colour: the terminal's default; an entry of its palette, 0 to 255; or one given
+  // as red, green and blue (direct colour), as rgb() makes it.
   static constexpr int kDefaultColour = -1;
+  static constexpr int rgb(int red, int green, int blue) {
+    return 1 << 24 | red << 16 | green << 8 | blue;
+  }
 
   struct Cell {
     char32_t glyph = U' ';
@@ -87,6 +92,11 @@ class TinyTerminal {
       const std::size_t end = b.find("\x1B\\", i);
       return end == std::string::npos ? b.size() : end + 2;
     }
+    if (b[i] == ']') {  // an operating system command, ended by BEL or ESC backslash
+      const std::size_t end = b.find_first_of("\x07\x1B", i);
+      if (end == std::string::npos) return b.size();
+      return b[end] == '\x07' ? end + 1 : end + 2;
+    }
     if (b[i] != '[') return i + 1;  // a two-byte sequence, such as ESC 7
     std::size_t j = i + 1;
     std::string parameters;
@@ -124,7 +134,8 @@ class TinyTerminal {
       const std::size_t from = n[0] == 2 ? 0 : static_cast<std::size_t>(y_ * columns_ + x_);
       for (std::size_t i = from; i < cells_.size(); ++i) cells_[i] = blank;
     } else if (final == 'm') {
-      for (int value : n) {
+      for (std::size_t k = 0; k < n.size(); ++k) {
+        const int value = n[k];
         if (value <= 0) {
           foreground_ = background_ = kDefaultColour;
         } else if (value >= 30 && value <= 37) {
@@ -135,6 +146,16 @@ class TinyTerminal {
           background_ = value - 40;
         } else if (value == 49) {
           background_ = kDefaultColour;
+        } else if (value == 38 || value == 48) {
+          // 38;5;n and 38;2;r;g;b: an entry of the 256, or the colour itself.
+          int& colour = value == 38 ? foreground_ : background_;
+          if (k + 2 < n.size() && n[k + 1] == 5) {
+            colour = n[k + 2];
+            k += 2;
+          } else if (k + 4 < n.size() && n[k + 1] == 2) {
+            colour = rgb(n[k + 2], n[k + 3], n[k + 4]);
+            k += 4;
+          }
         }
       }
     }

@@ -137,6 +137,9 @@ class ChildOnTerminal {
       close(to_child[1]);
       close(to_test[0]);
       const Channel channel(to_child[0], to_test[1]);
+      // What the test's own terminal set says nothing of the child's.
+      unsetenv("VTE_VERSION");
+      unsetenv("COLORTERM");
       for (const auto& [name, value] : options.environment) {
         if (value.empty()) {
           unsetenv(name.c_str());
@@ -362,20 +365,21 @@ TEST_P(CursorOnEachTerminal, SendsTheShapesAndGivesTheCursorBack) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, CursorOnEachTerminal,
     ::testing::Values(
-        // The style template (DECSCUSR): blinking underline 3, blinking block 1, and 0, the
-        // shape the user chose, at the end.
+        // The style template (DECSCUSR): blinking underline 3, blinking block 1, and the
+        // description's reset (Se) at the end.
         CursorCase{"xterm-256color", "\x1B[?12l\x1B[?25h\x1B[3 q", "\x1B[?12l\x1B[?25h\x1B[1 q",
-                   "\x1B[?25l", "\x1B[0 q\x1B[?12l\x1B[?25h"},
+                   "\x1B[?25l", "\x1B[2 q\x1B[?12l\x1B[?25h"},
         // tmux and screen understand DECSCUSR whether their descriptions say so or not.
         CursorCase{"tmux-256color", "\x1B[34h\x1B[?25h\x1B[3 q", "\x1B[34h\x1B[?25h\x1B[1 q",
                    "\x1B[?25l", "\x1B[0 q\x1B[34h\x1B[?25h"},
         CursorCase{"screen", "\x1B[34h\x1B[?25h\x1B[3 q", "\x1B[34h\x1B[?25h\x1B[1 q", "\x1B[?25l",
                    "\x1B[0 q\x1B[34h\x1B[?25h"},
-        // So do rxvt-unicode, mlterm and kitty, whose descriptions lack the template.
+        // So do rxvt-unicode, mlterm and kitty, whose descriptions lack the template; the first
+        // two read 0 as a blinking block, and get their own steady one back.
         CursorCase{"rxvt-unicode-256color", "\x1B[?12l\x1B[?25h\x1B[3 q",
-                   "\x1B[?12l\x1B[?25h\x1B[1 q", "\x1B[?25l", "\x1B[0 q\x1B[?12l\x1B[?25h"},
+                   "\x1B[?12l\x1B[?25h\x1B[1 q", "\x1B[?25l", "\x1B[2 q\x1B[?12l\x1B[?25h"},
         CursorCase{"mlterm", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[?25l",
-                   "\x1B[0 q\x1B[?25h"},
+                   "\x1B[2 q\x1B[?25h"},
         CursorCase{"xterm-kitty", "\x1B[?12h\x1B[?25h\x1B[3 q", "\x1B[?12h\x1B[?25h\x1B[1 q",
                    "\x1B[?25l", "\x1B[0 q\x1B[?12h\x1B[?25h"},
         // The Linux console's normal cursor is its underline, the very visible one its block.
@@ -621,9 +625,11 @@ TEST(TerminalHostOnATerminal, AClearOfTheScreenClearsTheTerminal) {
 struct MarginCase {
   const char* name;
   const char* term;
+  const char* colorterm;  // COLORTERM, empty for none
   bool erases_in_colour;  // as the terminal's description says (bce)
   int rows, columns;
   bool fits;
+  int black, grey;  // the PC's colours as this terminal draws them
 };
 void PrintTo(const MarginCase& c, std::ostream* os) {
   *os << c.name;
@@ -632,14 +638,17 @@ void PrintTo(const MarginCase& c, std::ostream* os) {
 class BlackToTheEdges : public ::testing::TestWithParam<MarginCase> {};
 
 // The whole terminal is the PC's black, around the centred screen too, and around the notice
-// of a terminal too small for it; the notice reads light grey on that black. A terminal whose
-// clear keeps its own background gets the margin painted with blanks.
+// of a terminal too small for it; the notice reads in the PC's grey on that black: the colours
+// themselves in direct colour, the nearest of the 256 (16 and 248), else black and white of
+// the eight. A terminal whose clear keeps its own background gets the margin painted with
+// blanks.
 TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
   const MarginCase c = GetParam();
   ChildOptions options;
   options.term = c.term;
   options.rows = c.rows;
   options.columns = c.columns;
+  options.environment = {{"COLORTERM", c.colorterm}};
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel&) {
         ScreenModel screen;
@@ -660,7 +669,7 @@ TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
   int not_black = 0;
   for (int y = 0; y < c.rows; ++y) {
     for (int x = 0; x < c.columns; ++x) {
-      if (terminal.at(y, x).background != 0) ++not_black;
+      if (terminal.at(y, x).background != c.black) ++not_black;
     }
   }
   EXPECT_EQ(not_black, 0) << printable(steps[0]);
@@ -671,7 +680,7 @@ TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
   ASSERT_NE(at, std::string::npos) << shown;
   const auto& cell =
       terminal.at(static_cast<int>(at) / (c.columns + 1), static_cast<int>(at) % (c.columns + 1));
-  EXPECT_EQ(cell.foreground, 7) << "light grey";
+  EXPECT_EQ(cell.foreground, c.grey) << "light grey";
   // The end gives the terminal its own colours back.
   terminal.feed(steps[1]);
   terminal.feed("\x1B[Hx");
@@ -679,13 +688,26 @@ TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
   EXPECT_EQ(terminal.at(0, 0).foreground, test::TinyTerminal::kDefaultColour);
 }
 
+constexpr int kDirectBlack = test::TinyTerminal::rgb(0, 0, 0);
+constexpr int kDirectGrey = test::TinyTerminal::rgb(0xAA, 0xAA, 0xAA);
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, BlackToTheEdges,
-    ::testing::Values(MarginCase{"XtermFits", "xterm-256color", true, 30, 100, true},
-                      MarginCase{"XtermTooSmall", "xterm-256color", true, 20, 60, false},
-                      MarginCase{"KittyFits", "xterm-kitty", false, 30, 100, true},
-                      MarginCase{"KittyTooSmall", "xterm-kitty", false, 20, 60, false},
-                      MarginCase{"TmuxFits", "tmux-256color", false, 27, 90, true}),
+    ::testing::Values(
+        MarginCase{"XtermFits", "xterm-256color", "", true, 30, 100, true, 16, 248},
+        MarginCase{"XtermTooSmall", "xterm-256color", "", true, 20, 60, false, 16, 248},
+        MarginCase{"TruecolorFits", "xterm-256color", "truecolor", true, 30, 100, true,
+                   kDirectBlack, kDirectGrey},
+        MarginCase{"TwentyFourBitTooSmall", "xterm-256color", "24bit", true, 20, 60, false,
+                   kDirectBlack, kDirectGrey},
+        MarginCase{"XtermDirectFits", "xterm-direct", "", true, 30, 100, true, kDirectBlack,
+                   kDirectGrey},
+        MarginCase{"KittyFits", "xterm-kitty", "", false, 30, 100, true, kDirectBlack, kDirectGrey},
+        MarginCase{"KittyTooSmall", "xterm-kitty", "", false, 20, 60, false, kDirectBlack,
+                   kDirectGrey},
+        MarginCase{"TmuxFits", "tmux-256color", "", false, 27, 90, true, 16, 248},
+        MarginCase{"EightColoursFits", "xterm", "", true, 30, 100, true, 0, 7},
+        MarginCase{"LinuxFits", "linux", "", true, 30, 100, true, 0, 7}),
     [](const ::testing::TestParamInfo<MarginCase>& param_info) {
       return std::string(param_info.param.name);
     });
@@ -762,8 +784,8 @@ TEST(TerminalHostOnATerminal, GivesTheCursorBackBeforeStopping) {
   const std::string& after = steps[1];
   const std::size_t stopped = after.find(kStoppedMarker);
   ASSERT_NE(stopped, std::string::npos) << "never stopped: " << printable(after);
-  // xterm's restore: DECSCUSR 0, the normal cursor, the default colours.
-  const std::size_t restored = after.find("\x1B[0 q\x1B[?12l\x1B[?25h\x1B[39;49m");
+  // xterm's restore: its Se, the normal cursor, the default colours.
+  const std::size_t restored = after.find("\x1B[2 q\x1B[?12l\x1B[?25h\x1B[39;49m");
   EXPECT_LT(restored, stopped) << printable(after);
   EXPECT_NE(after.find("\x1B[3 q", stopped), std::string::npos)
       << "the thin cursor again: " << printable(after.substr(stopped));
@@ -782,9 +804,9 @@ void PrintTo(const PlainLocaleCase& c, std::ostream* os) {
 class PlainLocale : public ::testing::TestWithParam<PlainLocaleCase> {};
 
 // In the plain C locale the host asks the terminal whether it decodes UTF-8, and draws and
-// reads keys as the answer says: a terminal that shows each byte as a character gets no
-// UTF-8 (the PC's glyphs it cannot show become question marks) and its Latin-1 letters are
-// read as such.
+// reads keys as the answer says: a terminal that shows each byte as a character gets
+// Latin-1, its own letters as their bytes and ASCII stand-ins for the rest of the PC's glyphs
+// (the full block as #, the arrow as ^), and its Latin-1 letters are read as such.
 TEST_P(PlainLocale, DrawsAndReadsAsTheTerminalAnswers) {
   const PlainLocaleCase c = GetParam();
   ChildOptions options;
@@ -795,7 +817,7 @@ TEST_P(PlainLocale, DrawsAndReadsAsTheTerminalAnswers) {
       [](TerminalHost& host, const Channel& channel) {
         ScreenModel screen;
         screen.locate(2, 1);
-        screen.print("[\xDB\x82]");  // a full block and an e with acute
+        screen.print("[\xDB\x82\x89\x18]");  // a full block, e acute, e diaeresis, arrow up
         host.present(screen);
         mark_step();
         channel.send("drawn");
@@ -816,12 +838,9 @@ TEST_P(PlainLocale, DrawsAndReadsAsTheTerminalAnswers) {
   ASSERT_EQ(steps.size(), 2u);
   // The question's own bytes come before the first frame, which starts with its clear.
   const std::string frame = steps[0].substr(steps[0].rfind("\x1B[2J"));
-  EXPECT_NE(frame.find(c.utf8 ? "[\xE2\x96\x88\xC3\xA9]" : "[??]"), std::string::npos)
+  EXPECT_NE(frame.find(c.utf8 ? "[\xE2\x96\x88\xC3\xA9\xC3\xAB\xE2\x86\x91]" : "[#\xE9\xEB^]"),
+            std::string::npos)
       << printable(frame);
-  if (!c.utf8) {
-    for (const char byte : frame)
-      EXPECT_LT(static_cast<unsigned char>(byte), 0x80) << printable(frame);
-  }
   EXPECT_EQ(report["keys"], "137,") << "the PC's e with diaeresis";
 }
 
