@@ -80,7 +80,7 @@ TerminalOutput::TerminalOutput(TerminalCaps caps, TextEncoding encoding, UsersCo
       cursor_(kc::cursor_sequences(caps_)),
       encoding_(encoding),
       take_colours_(pc_colours(users)),
-      give_back_(users_colours_back(users)) {
+      give_back_(users_colours_back(users, caps_.name)) {
   ansi_cursor_address_ = caps_.cursor_address == kAnsiCursorAddress;
   // The default colours are the PC's now: exactly its grey and black, which a palette of 256
   // would only come near.

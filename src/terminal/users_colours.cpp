@@ -69,7 +69,8 @@ std::string pc_colours(const UsersColours& users) {
   return out;
 }
 
-std::string users_colours_back(const UsersColours& users) {
+std::string users_colours_back(const UsersColours& users, std::string_view term) {
+  const bool resets = !term.starts_with("rxvt");
   const std::array<std::pair<std::string_view, const std::string*>, 3> colours = {{
       {"10", &users.foreground},
       {"11", &users.background},
@@ -79,7 +80,7 @@ std::string users_colours_back(const UsersColours& users) {
   for (const auto& [number, value] : colours) {
     if (value->empty()) continue;
     out += osc(number, *value);
-    out += "\x1B]1" + std::string(number) + "\x1B\\";
+    if (resets) out += "\x1B]1" + std::string(number) + "\x1B\\";
   }
   return out;
 }

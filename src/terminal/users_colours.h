@@ -34,7 +34,8 @@ UsersColours ask_users_colours(int in, int out, int timeout_ms);
 // cursor, black for the background.
 std::string pc_colours(const UsersColours& users);
 // The controls that give each reported colour back: the reported value, then the reset to
-// the terminal's own default, which a terminal without that control ignores.
-std::string users_colours_back(const UsersColours& users);
+// the terminal's own default, which a terminal without that control ignores; but for the
+// type `term` of rxvt-unicode, which prints the reset.
+std::string users_colours_back(const UsersColours& users, std::string_view term);
 
 }  // namespace kc

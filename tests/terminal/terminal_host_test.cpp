@@ -73,9 +73,9 @@ struct ChildOptions {
   // leader has no one to continue it, and the kernel ignores its stops). The shell writes
   // kStoppedMarker to the terminal whenever the job stops, then continues it, as fg would.
   bool as_a_job = false;
-  // What the terminal answers to a request for the cursor's position, at once, as a real
-  // terminal does; empty: it never answers.
-  std::string cursor_report;
+  // What the terminal answers, at once, as a real terminal does, to each request it is sent:
+  // the request and its answer. A request not listed is never answered.
+  std::vector<std::pair<std::string, std::string>> answers;
 };
 
 ChildOptions options_for(const std::string& term) {
@@ -157,6 +157,10 @@ class ChildOnTerminal {
           host.restore();
         } catch (const TerminalUnavailable& error) {
           report = std::string("unavailable=") + error.what();
+        } catch (const QuitRequested& quit) {
+          report = "quit=" + std::to_string(quit.signal_number);
+        } catch (const std::runtime_error& error) {
+          report = std::string("error=") + error.what();
         }
         channel.send(report);
         channel.send("end");
@@ -173,18 +177,22 @@ class ChildOnTerminal {
     fds_[0] = to_test[0];
     fds_[1] = to_child[1];
     const int master = terminal_->master();
-    drain_ = std::thread([this, master, report = options.cursor_report] {
+    drain_ = std::thread([this, master, answers = options.answers] {
       char buffer[4096];
-      std::size_t answered = 0;  // requests before this offset have their answer
+      // For each request, the offset before which every one has had its answer.
+      std::vector<std::size_t> answered(answers.size(), 0);
       for (;;) {
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n > 0) {
           const std::lock_guard<std::mutex> lock(mutex_);
           output_.append(buffer, static_cast<std::size_t>(n));
-          const std::size_t request = output_.find("\x1B[6n", answered);
-          if (!report.empty() && request != std::string::npos) {
-            answered = request + 1;
-            if (write(master, report.data(), report.size()) < 0) std::perror("answering");
+          for (std::size_t i = 0; i < answers.size(); ++i) {
+            const auto& [request, answer] = answers[i];
+            for (std::size_t at = output_.find(request, answered[i]); at != std::string::npos;
+                 at = output_.find(request, answered[i])) {
+              answered[i] = at + 1;
+              if (write(master, answer.data(), answer.size()) < 0) std::perror("answering");
+            }
           }
           arrived_.notify_all();
           continue;
@@ -812,7 +820,7 @@ TEST_P(PlainLocale, DrawsAndReadsAsTheTerminalAnswers) {
   ChildOptions options;
   options.term = "xterm-256color";
   options.environment = {{"LC_ALL", "C"}, {"LC_CTYPE", ""}, {"LANG", ""}};
-  if (c.answer != nullptr) options.cursor_report = c.answer;
+  if (c.answer != nullptr) options.answers = {{"\x1B[6n", c.answer}};
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel& channel) {
         ScreenModel screen;
@@ -852,6 +860,140 @@ INSTANTIATE_TEST_SUITE_P(Answers, PlainLocale,
                          [](const ::testing::TestParamInfo<PlainLocaleCase>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+// A terminal of a family that reports its colours, as the test's terminal answers for it.
+struct ColourFamily {
+  const char* name;
+  const char* term;
+  bool vte;                  // VTE_VERSION set, as VTE's terminals do under any TERM
+  const char* users_cursor;  // the user's cursor given back
+  const char* colours_back;  // the reported colours given back
+};
+void PrintTo(const ColourFamily& c, std::ostream* os) {
+  *os << c.name;
+}
+
+enum class Ending { kExit, kCtrlC, kCtrlZ, kError };
+
+const std::string kPcColours =
+    "\x1B]10;rgb:aa/aa/aa\x1B\\\x1B]11;rgb:00/00/00\x1B\\\x1B]12;rgb:aa/aa/aa\x1B\\";
+constexpr const char* kBackWithResets =
+    "\x1B]10;rgb:1111/2222/3333\x1B\\\x1B]110\x1B\\\x1B]11;rgb:ffff/ffff/ffff\x1B\\"
+    "\x1B]111\x1B\\\x1B]12;rgb:0000/0000/0000\x1B\\\x1B]112\x1B\\";
+constexpr const char* kBackAsReported =
+    "\x1B]10;rgb:1111/2222/3333\x1B\\\x1B]11;rgb:ffff/ffff/ffff\x1B\\"
+    "\x1B]12;rgb:0000/0000/0000\x1B\\";
+
+std::string family_and_ending(
+    const ::testing::TestParamInfo<std::tuple<ColourFamily, Ending>>& param_info) {
+  constexpr const char* kEndings[] = {"Exit", "CtrlC", "CtrlZ", "Error"};
+  return std::string(std::get<0>(param_info.param).name) +
+         kEndings[static_cast<int>(std::get<1>(param_info.param))];
+}
+
+class UsersColoursOnEachEnding : public ::testing::TestWithParam<std::tuple<ColourFamily, Ending>> {
+};
+
+// A terminal that reports its colours has them made the PC's for the game's time (the cells
+// then drawn in those defaults, exactly the PC's grey on black), and gets them back, with the
+// user's own cursor, however the game ends: at its end, on Ctrl+C, on an error, and before
+// it stops for Ctrl+Z, after which it takes them again.
+TEST_P(UsersColoursOnEachEnding, TakesThePcColoursAndGivesTheUsersBack) {
+  const auto& [family, ending] = GetParam();
+  ChildOptions options;
+  options.term = family.term;
+  options.as_a_job = ending == Ending::kCtrlZ;
+  if (family.vte) options.environment = {{"VTE_VERSION", "7006"}};
+  options.answers = {{"\x1B]10;?", "\x1B]10;rgb:1111/2222/3333\x1B\\"},
+                     {"\x1B]11;?", "\x1B]11;rgb:ffff/ffff/ffff\x07"},
+                     {"\x1B]12;?", "\x1B]12;rgb:0000/0000/0000\x1B\\"},
+                     {"\x1B[6n", "\x1B[1;1R"}};
+  const Ending how = ending;
+  ChildOnTerminal child(
+      [how](TerminalHost& host, const Channel& channel) {
+        ScreenModel screen;
+        screen.locate(1, 1);
+        screen.print("LEVEL 1");
+        screen.set_cursor_visible(true);
+        screen.set_cursor_shape(7, 7);
+        host.present(screen);
+        mark_step();
+        switch (how) {
+          case Ending::kExit:
+            break;
+          case Ending::kCtrlC:
+            channel.send("ready");
+            host.wait_for_key(host.now_us() + 10'000'000);
+            break;
+          case Ending::kCtrlZ:
+            kill(getpid(), SIGTSTP);  // stopped here until the shell continues us
+            host.sleep_until(host.now_us() + 50'000);
+            host.present(screen);
+            break;
+          case Ending::kError:
+            throw std::runtime_error("broken");
+        }
+        return std::string("done=1");
+      },
+      options);
+  ASSERT_TRUE(child.started());
+  if (ending == Ending::kCtrlC) {
+    ASSERT_EQ(child.channel().receive(), "ready");
+    child.type("\x03");
+  }
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  const std::map<Ending, std::pair<std::string, std::string>> outcomes = {
+      {Ending::kExit, {"done", "1"}},
+      {Ending::kCtrlC, {"quit", std::to_string(SIGINT)}},
+      {Ending::kCtrlZ, {"done", "1"}},
+      {Ending::kError, {"error", "broken"}}};
+  EXPECT_EQ(report[outcomes.at(ending).first], outcomes.at(ending).second);
+  const std::vector<std::string> steps = split_at_markers(child.output());
+  ASSERT_EQ(steps.size(), 2u) << printable(child.output());
+  EXPECT_NE(steps[0].find(kPcColours), std::string::npos) << printable(steps[0]);
+  test::TinyTerminal terminal(30, 100, true);
+  terminal.feed(steps[0]);
+  const std::string row = terminal.row_text(2);
+  ASSERT_NE(row.find("LEVEL 1"), std::string::npos) << row;
+  const auto& cell = terminal.at(2, static_cast<int>(row.find("LEVEL 1")));
+  EXPECT_EQ(cell.foreground, test::TinyTerminal::kDefaultColour);
+  EXPECT_EQ(cell.background, test::TinyTerminal::kDefaultColour);
+
+  const std::string given_back =
+      std::string(family.users_cursor) + "\x1B[39;49m" + family.colours_back;
+  const std::string& after = steps[1];
+  const std::size_t last = after.rfind(given_back);
+  ASSERT_NE(last, std::string::npos) << "given back at the end: " << printable(after);
+  EXPECT_EQ(after.find(kPcColours, last), std::string::npos) << "and not taken again";
+  if (ending == Ending::kCtrlZ) {
+    const std::size_t stopped = after.find(kStoppedMarker);
+    ASSERT_NE(stopped, std::string::npos) << printable(after);
+    EXPECT_LT(after.find(given_back), stopped) << "before stopping: " << printable(after);
+    const std::size_t again = after.find(kPcColours, stopped);
+    EXPECT_NE(again, std::string::npos) << "taken again: " << printable(after);
+    EXPECT_LT(again, last);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, UsersColoursOnEachEnding,
+    ::testing::Combine(
+        ::testing::Values(ColourFamily{"Xterm", "xterm-256color", false,
+                                       "\x1B[2 q\x1B[?12l\x1B[?25h", kBackWithResets},
+                          ColourFamily{"Vte", "xterm-256color", true, "\x1B[0 q\x1B[?12l\x1B[?25h",
+                                       kBackWithResets},
+                          ColourFamily{"Alacritty", "alacritty", false,
+                                       "\x1B[0 q\x1B[?12l\x1B[?25h", kBackWithResets},
+                          ColourFamily{"Kitty", "xterm-kitty", false, "\x1B[0 q\x1B[?12h\x1B[?25h",
+                                       kBackWithResets},
+                          ColourFamily{"Mlterm", "mlterm", false, "\x1B[2 q\x1B[?25h",
+                                       kBackWithResets},
+                          // rxvt-unicode would print the resets.
+                          ColourFamily{"Rxvt", "rxvt-unicode-256color", false,
+                                       "\x1B[2 q\x1B[?12l\x1B[?25h", kBackAsReported}),
+        ::testing::Values(Ending::kExit, Ending::kCtrlC, Ending::kCtrlZ, Ending::kError)),
+    family_and_ending);
 
 }  // namespace
 }  // namespace kc

@@ -45,16 +45,20 @@ TEST(UsersColours, TakesAndGivesBackOnlyWhatWasReported) {
   const UsersColours all{"rgb:1111/2222/3333", "rgb:ffff/ffff/ffff", "#000000"};
   EXPECT_EQ(pc_colours(all),
             "\x1B]10;rgb:aa/aa/aa\x1B\\\x1B]11;rgb:00/00/00\x1B\\\x1B]12;rgb:aa/aa/aa\x1B\\");
-  EXPECT_EQ(users_colours_back(all),
+  EXPECT_EQ(users_colours_back(all, "xterm-256color"),
             "\x1B]10;rgb:1111/2222/3333\x1B\\\x1B]110\x1B\\"
             "\x1B]11;rgb:ffff/ffff/ffff\x1B\\\x1B]111\x1B\\"
             "\x1B]12;#000000\x1B\\\x1B]112\x1B\\");
   const UsersColours background_only{"", "rgb:0000/0000/0000", ""};
   EXPECT_EQ(pc_colours(background_only), "\x1B]11;rgb:00/00/00\x1B\\");
-  EXPECT_EQ(users_colours_back(background_only), "\x1B]11;rgb:0000/0000/0000\x1B\\\x1B]111\x1B\\");
+  EXPECT_EQ(users_colours_back(background_only, "mlterm"),
+            "\x1B]11;rgb:0000/0000/0000\x1B\\\x1B]111\x1B\\");
+  EXPECT_EQ(users_colours_back(background_only, "rxvt-unicode-256color"),
+            "\x1B]11;rgb:0000/0000/0000\x1B\\")
+      << "which would print the reset";
   EXPECT_FALSE(background_only.has_both_defaults());
   EXPECT_EQ(pc_colours({}), "");
-  EXPECT_EQ(users_colours_back({}), "");
+  EXPECT_EQ(users_colours_back({}, "xterm"), "");
 }
 
 TEST(UsersColours, AsksOnlyTheFamiliesThatTakeTheControls) {
