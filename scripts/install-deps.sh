@@ -10,6 +10,9 @@ packages+=(ncurses-term kitty-terminfo xvfb dbus-x11)
 # The Debian package: dpkg-shlibdeps and dpkg-buildflags, lintian, and man to check the
 # manual page.
 packages+=(dpkg-dev lintian man-db)
+# The shared-table tests make real users and groups (useradd, groupadd) and wait for one
+# another with flock.
+packages+=(passwd util-linux)
 # scripts/test.sh checks the sources' layout with clang-format.
 packages+=(clang-format)
 # scripts/fuzz.sh: clang with libFuzzer and the sanitizers' runtime.

@@ -8,6 +8,7 @@
 #include "app/score_file_check.h"
 #include "audio/audio_output.h"
 #include "console/console.h"
+#include "console/escaped_text.h"
 #include "game/game.h"
 #include "table/fatal_error.h"
 #include "terminal/terminal_host.h"
@@ -74,7 +75,10 @@ int main() {
     outcome = {1, 0, error.what()};
   }
   if (!outcome.message.empty()) {
-    std::fprintf(stderr, "%s: %s\n", kProgramName, outcome.message.c_str());
+    // Whatever the message carries (a folder's name, a terminal type) reaches the terminal
+    // the player started us from as text, never as a control sequence.
+    const std::string shown = kc::with_control_bytes_escaped(outcome.message);
+    std::fprintf(stderr, "%s: %s\n", kProgramName, shown.c_str());
   }
   // Ended by a signal: end the same way, now that the terminal is restored, so that the shell
   // or the program that started us sees what happened (status 128 + signal). SIGQUIT would
