@@ -11,12 +11,12 @@
 #include <optional>
 #include <utility>
 
+#include "table/temporary_file.h"
 #include "table/unique_fd.h"
 
 namespace kc {
 namespace {
 
-constexpr int kNameAttempts = 100;
 // Owner, group and others; the set-user-ID, set-group-ID and sticky bits are not kept.
 constexpr mode_t kPermissionBits = 0777;
 // The in-place rewrite holds the old bytes to put them back. A table is a few hundred bytes;
@@ -40,37 +40,6 @@ WriteOutcome written() {
 // Every step of a rewrite works relative to the folder the table was found in (TablePlace),
 // so that the length of the folder's path never matters and no name is looked up twice.
 using Place = TablePlace;
-
-std::string temporary_stem(const std::string& name) {
-  return name + ".tmp.";
-}
-
-std::string temporary_name(const std::string& name, int attempt) {
-  return temporary_stem(name) + std::to_string(::getpid()) + "." + std::to_string(attempt);
-}
-
-bool is_temporary_name(const std::string& name, const std::string& stem) {
-  if (!name.starts_with(stem) || name.size() == stem.size()) return false;
-  for (std::size_t i = stem.size(); i < name.size(); ++i) {
-    if ((name[i] < '0' || name[i] > '9') && name[i] != '.') return false;
-  }
-  return true;
-}
-
-// Removes the entries of the folder whose names are the stem and numbers.
-void remove_leftovers_in(int folder, const std::string& stem) {
-  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
-  DIR* entries = ::fdopendir(listed);
-  if (entries == nullptr) {
-    ::close(listed);
-    return;
-  }
-  while (const dirent* entry = ::readdir(entries)) {
-    if (is_temporary_name(entry->d_name, stem)) ::unlinkat(folder, entry->d_name, 0);
-  }
-  ::closedir(entries);
-}
 
 constexpr const char* kTableReplaced = "the file was replaced during the save";
 
@@ -141,85 +110,6 @@ Filled fill(int fd, const FileInUse& current, std::string_view bytes, const File
   if (!write_all_at(fd, bytes, calls) || sync_retrying(fd, calls) != 0) return Filled::kFailed;
   return Filled::kFilled;
 }
-
-// A file in the folder that is removed when the object goes, unless it was put in place.
-class TemporaryFile {
- public:
-  TemporaryFile() = default;
-  TemporaryFile(int folder, UniqueFd fd, std::string name)
-      : folder_(folder), fd_(std::move(fd)), name_(std::move(name)) {}
-  ~TemporaryFile() { remove(); }
-  TemporaryFile(TemporaryFile&& other) noexcept
-      : folder_(other.folder_), fd_(std::move(other.fd_)), name_(std::exchange(other.name_, {})) {}
-  TemporaryFile& operator=(TemporaryFile&& other) noexcept {
-    remove();
-    folder_ = other.folder_;
-    fd_ = std::move(other.fd_);
-    name_ = std::exchange(other.name_, {});
-    return *this;
-  }
-
-  UniqueFd& fd() { return fd_; }
-  const std::string& name() const { return name_; }
-  void name_it(std::string name) { name_ = std::move(name); }
-  void put_in_place() { name_.clear(); }
-
- private:
-  void remove() {
-    if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
-    name_.clear();
-  }
-
-  int folder_ = -1;  // the folder of the target, held open by the caller
-  UniqueFd fd_;
-  std::string name_;
-};
-
-// Creates a named file, never opens one: O_EXCL fails on any name that exists, a link
-// included, so a planted link is passed over for the next name.
-TemporaryFile create_named(const Place& target) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = temporary_name(target.name, attempt);
-    const int fd = ::openat(target.folder.get(), name.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) return TemporaryFile(target.folder.get(), UniqueFd(fd), name);
-    if (errno == EINTR) {
-      --attempt;
-      continue;
-    }
-    if (errno != EEXIST) break;
-  }
-  return {};
-}
-
-// Linux can keep the new file without a name until it is complete, so that a writer killed
-// on the way leaves nothing behind. Elsewhere (a browser's file system, say) it gets its
-// temporary name at once.
-#if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
-#define KC_UNNAMED_FILES 1
-TemporaryFile create_unnamed(const Place& target) {
-  int fd = -1;
-  do {
-    fd = ::openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  return TemporaryFile(target.folder.get(), UniqueFd(fd), {});
-}
-
-// Gives the complete unnamed file its temporary name, the last step before the rename.
-bool link_unnamed(TemporaryFile& file, const Place& target) {
-  const std::string self = "/proc/self/fd/" + std::to_string(file.fd().get());
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = temporary_name(target.name, attempt);
-    if (::linkat(AT_FDCWD, self.c_str(), target.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
-        0) {
-      file.name_it(name);
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
-}
-#endif
 
 // The new file complete beside the target (named, or unnamed until the rename is near), or
 // why not: `in_place` when the folder will not take it or its owner cannot be kept (the
@@ -440,10 +330,6 @@ WriteOutcome rewrite_file(const TablePlace& target, const FileInUse& current,
   std::optional<WriteOutcome> replaced = replace(target, current, bytes, before_rename, calls);
   if (!replaced) return rewrite_in_place(current, bytes, calls);
   return *replaced;
-}
-
-void remove_leftover_files(const TablePlace& target) {
-  remove_leftovers_in(target.folder.get(), temporary_stem(target.name));
 }
 
 }  // namespace kc

@@ -64,8 +64,4 @@ WriteOutcome rewrite_file(const TablePlace& target, const FileInUse& current,
 WriteOutcome rewrite_in_place(const FileInUse& current, std::string_view bytes,
                               const FileCalls& calls = system_file_calls());
 
-// Removes what writers that died before their rename left beside the file (its name followed
-// by ".tmp." and numbers). Only while holding the file's lock: then no writer is alive.
-void remove_leftover_files(const TablePlace& target);
-
 }  // namespace kc

@@ -48,6 +48,7 @@
 #include "table/atomic_write.h"
 #include "table/score_file.h"
 #include "table/table_lock.h"
+#include "table/temporary_file.h"
 
 namespace kc {
 
