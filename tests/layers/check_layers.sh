@@ -1,6 +1,6 @@
 #!/bin/sh
 # The game's layers reach down only: no source of the console, the content or the screens
-# includes the terminal, the sound output, curses, SDL or a tty header. The linker catches
+# includes the terminal, the window, the sound output, curses, SDL or a tty header. The linker catches
 # calls; this catches a header that would compile on a machine that happens to have curses.
 # The lessons, the rounds and the records are screens side by side: each includes only its
 # own headers and those of the game, the console and the content, never another's.
@@ -11,7 +11,7 @@ status=0
 for folder in console content table game app lessons rounds records; do
   for file in "$src/$folder"/*.h "$src/$folder"/*.cpp; do
     [ -e "$file" ] || continue
-    if grep -En '#include *[<"](terminal/|audio/|n?curses|term\.h|SDL|termios|pty\.h|sys/ioctl)' \
+    if grep -En '#include *[<"](terminal/|audio/|window/|n?curses|term\.h|SDL|termios|pty\.h|sys/ioctl)' \
       "$file"; then
       echo "  ^ $file reaches below its layer" >&2
       status=1
