@@ -6,6 +6,8 @@ packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev
 # The terminal tests: the descriptions of rxvt-unicode, mlterm and kitty; an X server and the
 # session bus's launcher, for the test that the game leaves no process running.
 packages+=(ncurses-term kitty-terminfo xvfb dbus-x11)
+# The window program's tests: X's client headers to read the window's pixels, xdotool to type.
+packages+=(libx11-dev xdotool)
 [ "${KC_WITH_SDL:-1}" = 1 ] && packages+=(libsdl2-dev)
 # The Debian package: dpkg-shlibdeps and dpkg-buildflags, lintian, and man to check the
 # manual page.

@@ -1,6 +1,7 @@
 #include "window/window_host.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -49,6 +50,18 @@ void sleep_to(std::int64_t us) {
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
 }
 
+bool has_display() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+#if defined(__APPLE__) || defined(_WIN32)
+  return true;
+#else
+  return false;
+#endif
+}
+
 const SdlVideo& load_sdl() {
   const SdlVideo* sdl = sdl_video();
   if (sdl == nullptr) throw WindowUnavailable("SDL2 could not be loaded (libSDL2-2.0.so.0)");
@@ -70,10 +83,19 @@ WindowHost::WindowHost(const SinkMaker& make_sink) : sdl_(load_sdl()), painter_(
   // them.
   sdl_.set_hint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   sdl_.set_hint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Only a desktop's display: left to itself, SDL would take its off-screen driver where there
+  // is none, and the game would play on unseen. SDL_VIDEODRIVER still chooses any other.
+  sdl_.set_hint(SDL_HINT_VIDEODRIVER, "x11,wayland,cocoa,windows");
+  // Asked first, so that no library says in lines of its own that it found none.
+  if (!has_display()) {
+    throw WindowUnavailable(
+        "no display to open a window on (neither DISPLAY nor "
+        "WAYLAND_DISPLAY is set)");
+  }
   watch_quit_signals();
   if (sdl_.init_subsystem(SDL_INIT_VIDEO) != 0) {
-    throw WindowUnavailable(std::string("no display to open a window on (") + sdl_.get_error() +
-                            ")");
+    throw WindowUnavailable(std::string("cannot open a window on the display (") +
+                            sdl_.get_error() + ")");
   }
 #ifdef KC_HAVE_TIMER_SLACK
   // The rounds wake every few milliseconds on a schedule, as in the terminal.
