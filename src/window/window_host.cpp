@@ -9,7 +9,6 @@
 #include <sys/prctl.h>
 #endif
 
-#include "console/keyboard.h"
 #include "window/pc_palette.h"
 #include "window/window_icon.h"
 #include "window/window_keys.h"
@@ -297,11 +296,9 @@ void WindowHost::sleep_until(std::int64_t deadline_us) {
     check_quit();
     tick_audio();
     if (now_us() >= deadline_us) return;
-    // The game takes no keys while it sleeps: all but a PC's type-ahead of what arrives
-    // meanwhile is dropped as it comes.
+    // Keys that arrive meanwhile are taken in as they come, for the next take_keys.
     block(deadline_us);
     handle_events();
-    if (pending_.size() > Keyboard::kTypeAhead) pending_.resize(Keyboard::kTypeAhead);
   }
 }
 
