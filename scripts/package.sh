@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/package}
 case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
-"$root/scripts/install-deps.sh" >&2
+"$root/scripts/install-deps.sh" package >&2
 
 # dpkg-buildflags maps the source folder out of the debug paths by the folder it runs in.
 cd "$root"

@@ -28,9 +28,8 @@ class Host {
   // Waits without using the processor until a key has arrived (true) or the monotonic time
   // reaches the deadline (false); without a deadline it waits for a key only.
   virtual bool wait_for_key(std::optional<std::int64_t> deadline_us) = 0;
-  // Waits until the monotonic time reaches the deadline. The game takes no keys meanwhile:
-  // the console keeps only Keyboard::kTypeAhead of the keys that arrive, so a host may drop
-  // the rest as they come.
+  // Waits until the monotonic time reaches the deadline; keys that arrive meanwhile are
+  // handed over by the next take_keys.
   virtual void sleep_until(std::int64_t deadline_us) = 0;
 
   // A tone (or a silence) the console has queued, and the moment it starts playing.
