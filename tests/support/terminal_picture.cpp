@@ -210,9 +210,12 @@ void TerminalPicture::select_graphic_rendition(const std::vector<int>& numbers) 
     } else if (n == 49) {
       background_ = kDefaultColour;
     } else if ((n == 38 || n == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
-      unknown("colour " + std::to_string(numbers[i + 2]) + " of 256");
-      (n == 38 ? foreground_ : background_) = numbers[i + 2];
+      (n == 38 ? foreground_ : background_) = numbers[i + 2];  // an entry of the 256
       i += 2;
+    } else if ((n == 38 || n == 48) && i + 4 < numbers.size() && numbers[i + 1] == 2) {
+      (n == 38 ? foreground_ : background_) =
+          rgb(numbers[i + 2], numbers[i + 3], numbers[i + 4]);  // the colour itself
+      i += 4;
     } else {
       unknown("colour " + std::to_string(n));
     }

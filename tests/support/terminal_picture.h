@@ -9,8 +9,8 @@
 namespace kc::test {
 
 // What a terminal shows after the bytes it was sent: an interpreter of the ANSI sequences
-// terminal programs use (cursor address, clears of the screen and of a line, the eight
-// colours, cursor visibility and shape, the bell) and of UTF-8 text, applied to a picture of
+// terminal programs use (cursor address, clears of the screen and of a line, colours of 8,
+// 256 or direct, cursor visibility and shape, the bell) and of UTF-8 text, applied to a picture of
 // `lines` x `columns` cells. Tests compare the picture with the screen instead of pinning
 // bytes, so that any way of drawing that shows the right cells passes and any other fails.
 //
@@ -24,7 +24,12 @@ namespace kc::test {
 // terminals with the eat-newline glitch do.
 class TerminalPicture {
  public:
+  // A cell's colour: the terminal's default; an entry of its palette, 0 to 255; or one given
+  // as red, green and blue (direct colour), as rgb() makes it.
   static constexpr int kDefaultColour = -1;
+  static constexpr int rgb(int red, int green, int blue) {
+    return 1 << 24 | red << 16 | green << 8 | blue;
+  }
 
   struct Options {
     bool strict = true;
@@ -44,7 +49,7 @@ class TerminalPicture {
   // The character in a cell, counted from 0; a full-width character fills its first cell and
   // leaves 0 in the second.
   char32_t at(int y, int x) const { return cell(y, x).glyph; }
-  // A cell's colours: 0 to 7, or kDefaultColour for the terminal's own.
+  // A cell's colours.
   int foreground(int y, int x) const { return cell(y, x).foreground; }
   int background(int y, int x) const { return cell(y, x).background; }
   // Whether the cell was written or cleared in light grey on black (the game's colours),

@@ -57,7 +57,7 @@ TEST(TerminalPicture, RefusesWhatItWouldHaveToGuessWhenStrict) {
       {"a character set", "\x1B(B"},
       {"a carriage return", "a\r"},
       {"an unknown mode", "\x1B[?1049h"},
-      {"a colour of 256", "\x1B[38;5;16m"},
+      {"bold", "\x1B[1m"},
       {"broken UTF-8", "\xC3("},
       {"text after the last column", "\x1B[1;6Hxy"},
       {"an address outside the screen", "\x1B[4;1H"},
@@ -65,6 +65,20 @@ TEST(TerminalPicture, RefusesWhatItWouldHaveToGuessWhenStrict) {
   for (const auto& r : refused) {
     TerminalPicture picture(3, 6);
     EXPECT_THROW(picture.apply(r.bytes), std::runtime_error) << r.what;
+  }
+}
+
+TEST(TerminalPicture, ReadsColoursOfEachDepth) {
+  TerminalPicture picture(1, 4);
+  picture.apply(
+      "\x1B[37;40ma\x1B[38;5;248m\x1B[48;5;16mb\x1B[38;2;170;170;170;48;2;0;0;0mc\x1B[39;49md");
+  const int expected[][2] = {{7, 0},
+                             {248, 16},
+                             {TerminalPicture::rgb(170, 170, 170), TerminalPicture::rgb(0, 0, 0)},
+                             {TerminalPicture::kDefaultColour, TerminalPicture::kDefaultColour}};
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(picture.foreground(0, x), expected[x][0]) << "column " << x;
+    EXPECT_EQ(picture.background(0, x), expected[x][1]) << "column " << x;
   }
 }
 
