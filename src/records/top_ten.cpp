@@ -1,11 +1,10 @@
-#include "records/top_ten.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "console/console.h"
 #include "console/printable_name.h"
+#include "records/records.h"
 #include "table/result_recording.h"
 
 namespace kc {

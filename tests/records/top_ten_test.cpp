@@ -1,5 +1,3 @@
-#include "records/top_ten.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -11,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "records/records.h"
 #include "support/scenario.h"
 #include "table/fatal_error.h"
 #include "table/score_dir.h"
