@@ -1,5 +1,3 @@
-#include "rounds/word_round.h"
-
 #include <array>
 #include <string>
 #include <string_view>
@@ -12,6 +10,7 @@
 #include "game/skill.h"
 #include "rounds/arrow_flash.h"
 #include "rounds/round_clock.h"
+#include "rounds/rounds.h"
 #include "rounds/status_line.h"
 #include "rounds/word_pager.h"
 

@@ -6,8 +6,6 @@
 #include <array>
 #include <cmath>
 
-#include "console/keyboard.h"
-
 namespace kc {
 namespace {
 
@@ -88,7 +86,6 @@ void WebHost::take_page_keys(std::vector<PcKey>& keys) {
 
 std::vector<PcKey> WebHost::take_keys() {
   std::vector<PcKey> keys;
-  keys.swap(kept_while_asleep_);
   take_page_keys(keys);
   return keys;
 }
@@ -102,18 +99,7 @@ bool WebHost::wait_for_key(std::optional<std::int64_t> deadline_us) {
 }
 
 void WebHost::sleep_until(std::int64_t deadline_us) {
-  // The game takes no keys while it sleeps. The page's keys are taken as they come and all
-  // but a PC's type-ahead of them dropped, so that a flood (a paste of a whole file, say) is
-  // over for the game when it is over at the keyboard, and the page holds none of it.
-  std::vector<PcKey> arrived;
-  while (now_us() < deadline_us) {
-    kc_page_wait(to_ms(deadline_us), 1);
-    arrived.clear();
-    take_page_keys(arrived);
-    for (const PcKey& key : arrived) {
-      if (kept_while_asleep_.size() < Keyboard::kTypeAhead) kept_while_asleep_.push_back(key);
-    }
-  }
+  while (now_us() < deadline_us) kc_page_wait(to_ms(deadline_us), 0);
 }
 
 void WebHost::sound(const Tone& tone, std::int64_t start_us) {

@@ -1,10 +1,9 @@
-#include "app/title_sequence.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "support/scenario.h"
 
 namespace kc::test {

@@ -341,6 +341,17 @@ TEST(LetterRoundDraws, LevelSixteenNeverDrawsTheAmpersand) {
   EXPECT_EQ(seen.size(), 69u);
 }
 
+TEST_F(LetterRound, WrongKeysSentWithAHitAllWaitThroughItsArrowFlash) {
+  const std::string hit_then_wrong = std::string(1, kFallingChar) + std::string(30, 'z');
+  LetterPlayer player(s, {{hit_then_wrong}, {std::string(1, kStrikeF1), 10}});
+  EXPECT_EQ(s.step(Screen::kLetterRound), Screen::kLetterResults);
+  ASSERT_EQ(player.characters.size(), 2u);
+  EXPECT_GT(player.characters[0].arrow_top, 0) << "the hit flashed its arrows";
+  EXPECT_EQ(s.game.state.score, 2);
+  EXPECT_EQ(s.game.state.error_count, 30);
+  EXPECT_EQ(s.game.state.error_list.entries(), std::string(30, player.characters[1].ch));
+}
+
 TEST_F(LetterRound, MoreThanEightyWrongKeysKeepTheFirstEightyAndCountOn) {
   LetterPlayer player(
       s, {{std::string(50, 'z')}, {std::string(35, 'z')}, {std::string(1, kStrikeF1), 2}});

@@ -1,10 +1,9 @@
-#include "rounds/word_results.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "rounds/rounds.h"
 #include "rounds/word_typist.h"
 
 namespace kc::test {

@@ -390,6 +390,32 @@ TEST(WordRoundDraw, KeysTypedAheadAreJudgedAgainstTheNextWord) {
   EXPECT_EQ(s.game.state.typed_character_count, total_typed(expected));
 }
 
+// Keys that were already waiting when the arrow flash began all wait through it: none of a
+// burst is lost to the moment the arrows stand.
+TEST(WordRoundDraw, ABurstWaitingThroughTheArrowFlashIsJudgedWhole) {
+  constexpr int kWrongKeys = 30;
+  Scenario s;
+  s.host.set_time_of_day(kTenOClock);
+  set_up_player(s.game.state, 1, Skill::kAdvanced);
+  WordTypist typist(s, [&](const std::string& word) {
+    if (typist.words.size() == 1) return typed_right(word) + keys(std::string(kWrongKeys, '9'));
+    if (typist.words.size() == 2) return std::vector<PcKey>{kF1};
+    return std::vector<PcKey>{};
+  });
+  typist.key_gap_ms = 0;
+  typist.start_after_ms = 500;
+
+  ASSERT_EQ(s.step(Screen::kWordRound), Screen::kWordResults);
+  ASSERT_EQ(typist.words.size(), 2u);
+  EXPECT_EQ(s.game.state.score, 10);
+  EXPECT_EQ(s.beeps(), kWrongKeys);
+  EXPECT_EQ(s.game.state.error_list.entries(), std::string(kWrongKeys, typist.words[1][0]));
+
+  s.host.at_ms(s.host.clock_us() / 1000 + 100).press(kEsc);
+  EXPECT_EQ(s.step(Screen::kWordResults), Screen::kLevelMenu);
+  EXPECT_EQ(s.row(8).substr(0, 30), "  You made 30 error(s) Ann. Yo");
+}
+
 TEST_F(WordRound, AWrongKeyUsesItsPollAndTheStepGoesOn) {
   auto row3_time = [](int wrong_keys) {
     Scenario t;

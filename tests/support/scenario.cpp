@@ -1,7 +1,7 @@
 #include "support/scenario.h"
 
+#include "app/app.h"
 #include "app/flow.h"
-#include "app/title_prompt.h"
 
 namespace kc::test {
 
