@@ -121,7 +121,7 @@ Screen show_letter_round(Game& game) {
     for (int marker_row = kFirstFallRow; marker_row <= kMarkerRow; ++marker_row) {
       // The clock is read before anything else of the step is drawn, so a round always ends
       // on a step boundary.
-      if (RoundClock::is_over(clock.show_remaining(c))) return Screen::kLetterResults;
+      if (RoundClock::is_over(clock.elapsed_showing_remaining(c))) return Screen::kLetterResults;
       print_char_at(c, marker_row, kLetterFallColumn, current);
       // Above the first falling row this blanks the middle of the nine copies: it is the
       // middle one that drops.

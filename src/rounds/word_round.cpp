@@ -102,7 +102,7 @@ class WordRound {
   // The copy falls one row per step; the step's length is a number of polls, not a time.
   Reaction fall() {
     for (fall_row_ = kFirstFallRow; fall_row_ <= kMarkerRow; ++fall_row_) {
-      if (RoundClock::is_over(clock_.show_remaining(c_))) return Reaction::kResults;
+      if (RoundClock::is_over(clock_.elapsed_showing_remaining(c_))) return Reaction::kResults;
       c_.print_at(fall_row_, kWordFallColumn, word_);
       c_.print_at(fall_row_ - 1, kWordFallColumn, kCopyBlanks);
       const Reaction reaction = poll_step();
