@@ -16,10 +16,8 @@
 namespace kc {
 namespace {
 
-constexpr int kCopiesRow = 1;
 constexpr int kCopiesColumn = 32;
 constexpr int kCopies = 9;
-constexpr int kBarsColumn = 29;
 constexpr int kPointsPerHit = 2;
 
 void print_char_at(Console& c, int row, int column, char ch) {
@@ -28,7 +26,7 @@ void print_char_at(Console& c, int row, int column, char ch) {
 
 void draw_frame(Game& game) {
   Console& c = game.console;
-  c.print_line_at(kMarkerRow, kBarsColumn, "======   ======");
+  c.print_line_at(kMarkerRow, kLetterBarsColumn, "======   ======");
   print_round_level(c, game.state.level, kLettersHeading);
   c.print_at(kPagerRow, 1, kPagePagerLine);
 }

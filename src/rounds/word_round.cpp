@@ -19,7 +19,7 @@ namespace {
 
 // The falling copy and the word between the markers share kWordFallColumn; the words hold 2
 // to 7 characters, which is what the 7- and 8-cell blankings below are sized for.
-constexpr int kTypedRow = 21;
+constexpr int kTypedRow = kMarkerRow + 1;  // the keys typed, under the markers
 constexpr int kArrowColumn = 41;
 constexpr int kFirstCopyColumn = 19;
 constexpr std::array<int, 4> kFurtherCopyColumns = {29, 39, 49, 59};
@@ -56,12 +56,12 @@ class WordRound {
  private:
   void start() {
     c_.clear();
-    fall_row_ = 1;
+    fall_row_ = kCopiesRow;
     s_.error_count = 0;
     s_.error_list.clear();
     s_.typed_character_count = 0;
     s_.score = s_.base_score;
-    c_.print_at(kMarkerRow, 33, "=====         =====");
+    c_.print_at(kMarkerRow, kWordMarkersColumn, "=====         =====");
     show_word_pager(c_);
     print_round_level(c_, s_.level, kWordsHeading);
     // The generator goes on from the letter round's seed; only the clock starts afresh.
@@ -73,7 +73,7 @@ class WordRound {
     word_ = content::word(static_cast<int>(s_.level), index);
     // Removes the falling copy of the previous word where it stopped.
     c_.print_at(fall_row_, kWordFallColumn, kWordBlanks);
-    c_.locate(1, kFirstCopyColumn);
+    c_.locate(kCopiesRow, kFirstCopyColumn);
     c_.print(word_);
     for (int column : kFurtherCopyColumns) {
       c_.tab_to(column);
