@@ -18,8 +18,10 @@ case $profile in
 esac
 
 # play: the compiler and CMake (with make, which CMake's default generator runs), and the
-# libraries the game links or opens: ncurses, and SDL2 for the sound, found by pkg-config.
+# libraries the game links or opens: ncurses, and for the sound PulseAudio's client and SDL2,
+# found by pkg-config (both are loaded at run time; the build needs their headers).
 packages=(g++ cmake make pkg-config libncurses-dev)
+[ "${KC_WITH_PULSE:-1}" = 1 ] && packages+=(libpulse-dev)
 [ "${KC_WITH_SDL:-1}" = 1 ] && packages+=(libsdl2-dev)
 
 if [ "$profile" != play ]; then
@@ -33,6 +35,12 @@ if [ "$profile" = test ] || [ "$profile" = fuzz ]; then
   # The terminal tests: the descriptions of rxvt-unicode, mlterm and kitty; an X server and
   # the session bus's launcher, for the test that the game leaves no process running.
   packages+=(ncurses-term kitty-terminfo xvfb dbus-x11)
+  # The window program's tests: X's client headers to read the window's pixels, xdotool to
+  # type at it.
+  packages+=(libx11-dev xdotool)
+  # A sound server with a null sink and its tools, for the tests that play real sound into
+  # a sink of their own and record it.
+  packages+=(pulseaudio pulseaudio-utils)
   # The package checked by lintian, and its manual page by man.
   packages+=(lintian man-db)
   # scripts/test.sh checks the sources' layout with clang-format.

@@ -1,19 +1,13 @@
 // What the page costs, in Debian's Chromium (headless): the main thread's share of a core
 // (the DevTools protocol's Performance.getMetrics TaskDuration over a window) during an
 // Advanced letter round, on the still introduction page with its blinking cursor, and at the
-// title's idle prompt; and the time to the start gate over a slow link (1.6 Mbit/s, 150 ms),
-// served by scripts/serve-web.sh's own server so that its compression counts.
+// title's idle prompt; and the time to the start gate over a slow link (1.6 Mbit/s, 150 ms).
+// The page comes from web/serve.py, the server players run, so that its compression counts.
 // Usage: node bench/web/page_cost.mjs [seconds per window] [loads]   (after
 // scripts/build-web.sh and `npm ci` in tests/web; KC_WEB_DIR measures another build)
-import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
-import { dirname, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-
 import { launch, openGame, serve, waitForText, webRoot } from '../../tests/web/harness.mjs';
 import { LETTER_INTRO_PROMPT, TITLE_PROMPT, TITLE_TIMEOUT_MS, startLevelOne } from '../../tests/web/player.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
 const windowSeconds = Number(process.argv[2] || 10);
 const loads = Number(process.argv[3] || 5);
 
@@ -40,33 +34,6 @@ async function mainThreadShare(session, seconds) {
 
 const percent = (share) => `${(100 * share).toFixed(2)} %`;
 
-function freePort() {
-  return new Promise((found) => {
-    const probe = createServer();
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => found(port));
-    });
-  });
-}
-
-// scripts/serve-web.sh's server on the build, ready once it answers.
-async function servedWithCompression() {
-  const port = await freePort();
-  const server = spawn('python3', [resolve(here, '../../web/serve.py'), '--directory', webRoot,
-                                   '--port', String(port)], { stdio: 'ignore' });
-  const url = `http://localhost:${port}/`;
-  for (;;) {
-    try {
-      if ((await fetch(url)).ok) break;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  return { url, close: () => server.kill() };
-}
-
 const server = await serve();
 const browser = await launch();
 try {
@@ -91,29 +58,24 @@ try {
               `${percent(round)} of a core`);
   await context.close();
 
-  const slow = await servedWithCompression();
-  try {
-    const toGate = [];
-    for (let i = 0; i < loads; ++i) {
-      const fresh = await browser.newContext();
-      const tab = await fresh.newPage();
-      const link = await fresh.newCDPSession(tab);
-      await link.send('Network.enable');
-      await link.send('Network.emulateNetworkConditions', {
-        offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8,
-      });
-      await tab.goto(slow.url);
-      await tab.waitForFunction(() => performance.getEntriesByName('kc-ready').length > 0, null,
-                                { timeout: 60000 });
-      toGate.push(await tab.evaluate(() => performance.getEntriesByName('kc-ready')[0].startTime));
-      await fresh.close();
-    }
-    console.log(`first visit to the start gate at 1.6 Mbit/s and 150 ms (median of ${loads}): ` +
-                `${median(toGate).toFixed(0)} ms (each: ${toGate.map((t) => t.toFixed(0)).join(', ')})`);
-  } finally {
-    slow.close();
+  const toGate = [];
+  for (let i = 0; i < loads; ++i) {
+    const fresh = await browser.newContext();
+    const tab = await fresh.newPage();
+    const link = await fresh.newCDPSession(tab);
+    await link.send('Network.enable');
+    await link.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8,
+    });
+    await tab.goto(server.url);
+    await tab.waitForFunction(() => performance.getEntriesByName('kc-ready').length > 0, null,
+                              { timeout: 60000 });
+    toGate.push(await tab.evaluate(() => performance.getEntriesByName('kc-ready')[0].startTime));
+    await fresh.close();
   }
+  console.log(`first visit to the start gate at 1.6 Mbit/s and 150 ms (median of ${loads}): ` +
+              `${median(toGate).toFixed(0)} ms (each: ${toGate.map((t) => t.toFixed(0)).join(', ')})`);
 } finally {
   await browser.close();
-  server.close();
+  await server.close();
 }

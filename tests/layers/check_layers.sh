@@ -1,8 +1,9 @@
 #!/bin/sh
 # The layer table, enforced on every include: each folder of src/ names the folders and the
 # outside headers its sources may include. Between libraries the linker holds the line, but
-# inside kc_game nothing tells the five screen folders apart, and a header of curses, SDL2, a
-# tty or the file system would compile in any of them on a machine that happens to have it.
+# inside kc_game nothing tells the five screen folders apart, and a header of curses, SDL2,
+# PulseAudio, a tty or the file system would compile in any of them on a machine that happens
+# to have it.
 # The table's rows are the "Uses" column of docs/architecture.md, which must say the same.
 # Usage: check_layers.sh SOURCE_DIR
 set -u
@@ -14,6 +15,7 @@ page="$root/docs/architecture.md"
 # Folder, then what it uses: other folders of src/, and these outside names:
 #   curses      <curses.h>, <ncursesw/...>, <term.h>
 #   SDL2        <SDL...>
+#   PulseAudio  <pulse/...>
 #   tty         <termios.h>, <pty.h>, <sys/ioctl.h>
 #   emscripten  <emscripten...>
 #   POSIX       any other system header (<unistd.h>, <fcntl.h>, <sys/stat.h>, <dirent.h> ...)
@@ -25,11 +27,12 @@ lessons   game console content
 rounds    game console content
 records   game table console content
 table     console POSIX
-main      app game lessons rounds records table console content audio terminal
+main      app game lessons rounds records table console content audio terminal window
 content   nothing
 console   nothing
-audio     console SDL2 POSIX
+audio     console PulseAudio SDL2 POSIX
 terminal  console audio curses tty POSIX
+window    console audio SDL2 POSIX
 web       app game lessons rounds records table console content emscripten POSIX
 '
 
@@ -80,6 +83,7 @@ find "$src" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) | sort |
     function outside(header) {
       if (header ~ /^(n?curses\.h|ncursesw?\/.*|term\.h)$/) return "curses"
       if (header ~ /^SDL/) return "SDL2"
+      if (header ~ /^pulse\//) return "PulseAudio"
       if (header ~ /^(termios\.h|pty\.h|sys\/ioctl\.h)$/) return "tty"
       if (header ~ /^emscripten/) return "emscripten"
       if (header ~ /\.h$/ && header !~ c_library) return "POSIX"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What each install profile asks apt for, on a machine where apt, dpkg-query and sudo are
 # stood in for: scripts/play.sh, run whole in a copy of the scripts with a stand-in build,
-# must ask for the compiler, CMake, pkg-config, ncurses and SDL2 and nothing of the tests'.
+# must ask for the compiler, CMake, pkg-config, ncurses and the sound's libraries (PulseAudio's
+# client and SDL2) and nothing of the tests'.
 # Usage: install_profiles_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -67,7 +68,7 @@ cat >"$tree/scripts/build.sh" <<'STAND_IN'
 mkdir -p "$1" && printf '#!/bin/sh\necho played\n' >"$1/keycascade" && chmod +x "$1/keycascade"
 STAND_IN
 chmod +x "$tree/scripts/build.sh"
-play_sound=(g++ cmake make pkg-config libncurses-dev libsdl2-dev)
+play_sound=(g++ cmake make pkg-config libncurses-dev libpulse-dev libsdl2-dev)
 play_bell=(g++ cmake make pkg-config libncurses-dev)
 
 got=$(cd "$scratch/play" && KC_TEST_INSTALLED="" asked_by bash "$tree/scripts/play.sh")
@@ -77,12 +78,16 @@ expect_same "play.sh" "$got" "$(sorted "${play_sound[@]}")"
 cmp -s "$scratch/play/SCORE.DTA" "$source_dir/packaging/SCORE.DTA" ||
   fail "play.sh did not put the empty table in the folder it plays in"
 got=$(cd "$scratch/play" && KC_WITH_SDL=0 KC_TEST_INSTALLED="" asked_by bash "$tree/scripts/play.sh")
-expect_same "play.sh without SDL2" "$got" "$(sorted "${play_bell[@]}")"
+expect_same "play.sh without SDL2" "$got" "$(sorted "${play_bell[@]}" libpulse-dev)"
+got=$(cd "$scratch/play" && KC_WITH_SDL=0 KC_WITH_PULSE=0 KC_TEST_INSTALLED="" \
+  asked_by bash "$tree/scripts/play.sh")
+expect_same "play.sh without sound libraries" "$got" "$(sorted "${play_bell[@]}")"
 
 # Only what is missing is asked for, and nothing at all when nothing is.
 install_deps="$source_dir/scripts/install-deps.sh"
-got=$(KC_TEST_INSTALLED="cmake libsdl2-dev" asked_by bash "$install_deps" play)
-expect_same "play with cmake and SDL2 there" "$got" "$(sorted g++ make pkg-config libncurses-dev)"
+got=$(KC_TEST_INSTALLED="cmake libpulse-dev libsdl2-dev" asked_by bash "$install_deps" play)
+expect_same "play with cmake and the sound there" "$got" \
+  "$(sorted g++ make pkg-config libncurses-dev)"
 got=$(KC_TEST_INSTALLED="${play_sound[*]}" asked_by bash "$install_deps" play)
 expect_same "play with everything there" "$got" ""
 
@@ -92,7 +97,8 @@ expect_same "package" "$package" "$(sorted "${play_sound[@]}" dpkg-dev)"
 tests=$(KC_TEST_INSTALLED="" asked_by bash "$install_deps" test)
 fuzz=$(KC_TEST_INSTALLED="" asked_by bash "$install_deps" fuzz)
 [ -z "$(comm -23 <(echo "$package") <(echo "$tests"))" ] || fail "test lacks some of package"
-for needed in libgtest-dev libbenchmark-dev tmux lintian clang-format; do
+for needed in libgtest-dev libbenchmark-dev tmux lintian clang-format pulseaudio \
+  pulseaudio-utils; do
   grep -qx "$needed" <<<"$tests" || fail "test does not ask for $needed"
 done
 grep -qx clang <<<"$tests" && fail "test asks for clang, which only fuzzing needs"

@@ -19,7 +19,8 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include "audio/sdl_audio_sink.h"
+#include "audio/on_demand_sink.h"
+#include "audio/sdl_audio_device.h"
 #endif
 
 namespace kc {
@@ -35,8 +36,11 @@ class AudioDriverEnvironment {
     // A millisecond per buffer instead of its real duration: ten seconds of tunes are
     // written in about one.
     setenv("SDL_DISKAUDIODELAY", "1", 1);
+    // And no sound server answers, so that SDL is the one way left.
+    setenv("PULSE_SERVER", "unix:/nonexistent/keycascade-test-socket", 1);
   }
   ~AudioDriverEnvironment() {
+    unsetenv("PULSE_SERVER");
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");
@@ -65,7 +69,7 @@ TEST(SdlAudioTest, TheTitleTunesPlayThroughTheDeviceNoteByNote) {
   console.play_tune("MB ABC BCA FGE GFE ABC");
   console.play_tune("MB FGGF");
   {
-    auto sink = SdlAudioSink::open();
+    auto sink = OnDemandSink::open(std::make_unique<SdlAudioDevice>());
     ASSERT_NE(sink, nullptr) << SDL_GetError();
     EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
     for (const auto& sound : host.sounds()) sink->play(sound.tone, sound.start_us);
@@ -80,7 +84,7 @@ TEST(SdlAudioTest, TheTitleTunesPlayThroughTheDeviceNoteByNote) {
   const std::vector<std::int16_t> pcm = read_samples(path);
   std::remove(path.c_str());
 
-  constexpr int kRate = SdlAudioSink::Options{}.sample_rate_hz;
+  constexpr int kRate = SdlAudioDevice::Options{}.sample_rate_hz;
   constexpr double kOneMs = kRate / 1000.0;
   const auto segments = test::sound_segments(pcm, static_cast<std::size_t>(kOneMs));
   const std::string notes = "ABCBCAFGEGFEABCFGGF";
