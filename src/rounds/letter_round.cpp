@@ -59,19 +59,8 @@ class LetterRound {
     show_status();
   }
 
-  // Each item is printed on its own, so a long name moves only itself to the next row. No
-  // line end follows, and the line stops short of scrolling: a name long enough to reach the
-  // end of row 24 would otherwise scroll the whole round up by a row at every character.
-  void show_status() {
-    StatusLine(c_, kRoundStatusRow, kRoundStatusColumn)
-        .text("Your score is")
-        .number(s_.score)
-        .text(s_.player_name)
-        // Spelt so on purpose: the game has always shown it this way, though the word round's
-        // line spells it right.
-        .text(" and your maximimum is")
-        .number(s_.level_maximum);
-  }
+  // Spelt so on purpose: the game has always shown it this way.
+  void show_status() { show_round_status(c_, s_, " and your maximimum is"); }
 
   // The copy falls one row per step; the step's length is a number of polls, not a time.
   Verdict fall() {

@@ -76,17 +76,7 @@ class WordRound {
     show_status();
   }
 
-  void show_status() {
-    // Item by item, as a long name may have to start on the next row. No line end, and the
-    // line stops short of scrolling: after a name long enough to reach the end of row 24 the
-    // whole round would otherwise move up by a row at every word.
-    StatusLine(c_, kRoundStatusRow, kRoundStatusColumn)
-        .text("Your score is")
-        .number(s_.score)
-        .text(s_.player_name)
-        .text(" and your maximum is")
-        .number(s_.level_maximum);
-  }
+  void show_status() { show_round_status(c_, s_, " and your maximum is"); }
 
   // The copy falls one row per step; the step's length is a number of polls, not a time.
   Verdict fall() {
