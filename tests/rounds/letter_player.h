@@ -5,18 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "content/content.h"
+#include "support/level_setup.h"
 #include "support/scenario.h"
 
 namespace kc::test {
-
-// A level as the level menu and the skill question leave it, for a player named Ace.
-inline void set_up_level(GameState& st, int level, Skill skill) {
-  st.level = static_cast<float>(level);
-  st.level_key_count = static_cast<float>(content::key_threshold(level));
-  st.player_name = "Ace";
-  st.set_skill(skill);
-}
 
 // Keys a move can strike besides plain characters.
 inline constexpr char kFallingChar = '*';  // the character that is falling

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/level_setup.h"
 #include "support/scenario.h"
 
 namespace kc::test {
@@ -87,17 +88,6 @@ class WordTypist {
 // The keys that type a word right and confirm it.
 inline std::vector<PcKey> typed_right(const std::string& word) {
   return keys(word + " ");
-}
-
-}  // namespace kc::test
-
-namespace kc::test {
-
-// A game state as the word half of a level finds it: the level, the skill's paces, the name.
-inline void set_up_player(GameState& state, int level, Skill skill, std::string name = "Ann") {
-  state.level = static_cast<float>(level);
-  state.player_name = std::move(name);
-  state.set_skill(skill);
 }
 
 }  // namespace kc::test
