@@ -46,8 +46,7 @@ class WordTypist {
   void on_frame(const ScreenModel& screen) {
     const auto& cursor = screen.cursor();
     const bool at_line_start = cursor.row == 12 && cursor.column == 1 && cursor.visible;
-    std::string shown = screen.row_bytes(11);
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    const std::string shown = row(screen, 11);
     // A new word is on row 11 once the cursor has left the start of the echo row, or, after
     // keys that never moved it, once row 11 shows another word.
     if (!at_line_start) {
@@ -188,10 +187,8 @@ TEST(WordDrill, TheWordIsOnlyDoneWithTheBlankAfterIt) {
   std::optional<std::string> shown;
   s.host.on_present([&](const ScreenModel& screen, std::int64_t) {
     if (shown) return;
-    std::string row = screen.row_bytes(11);
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    shown = row;
-    s.host.type(row + "x");
+    shown = row(screen, 11);
+    s.host.type(*shown + "x");
   });
   EXPECT_THROW(s.step(Screen::kWordDrill), ScriptExhausted);
   ASSERT_TRUE(shown);

@@ -87,7 +87,7 @@ TEST_F(WordBaseScore, BackToTheLetterResultsShowsTheBrokenOffWordRound) {
   ASSERT_EQ(s.step(Screen::kLetterResults), Screen::kLevelMenu);
   EXPECT_EQ(s.row(4), "You scored 60 and the maximum you have obtained on this level is 60 .");
   EXPECT_EQ(s.row(5), "You made 1 error(s) Ace.");
-  EXPECT_EQ(s.console.screen().row_bytes(7).substr(0, 33), "Your error(s) were the letters  ,");
+  EXPECT_EQ(s.cells(7, 1, 33), "Your error(s) were the letters  ,");
 }
 
 TEST(WordFlow, TheResultsScreenLeadsToThePlayAgainQuestionThroughTheDispatcher) {

@@ -63,8 +63,7 @@ TEST_F(WordResults, ShowsScoreSpeedAndErrorsAroundThePracticeBox) {
     EXPECT_EQ(s.row(r), r == 18 ? "  When you are done, simply press the enter key." : expected)
         << "row " << r;
   }
-  EXPECT_EQ(s.console.screen().row_bytes(8).substr(0, 65),
-            "  You made 3 error(s) Ace. Your errors were the letters a, s, a, ")
+  EXPECT_EQ(s.cells(8, 1, 65), "  You made 3 error(s) Ace. Your errors were the letters a, s, a, ")
       << "every entry, the last too, has a comma and a blank";
   EXPECT_EQ(s.row(25), kPager);
   const auto& cursor = s.console.screen().cursor();
@@ -157,7 +156,7 @@ TEST_F(WordResults, AnEntryAtTheEndOfARowStaysAndOnlyItsCommaMovesOn) {
     for (char e : std::string("asasasasasd")) t.game.state.error_list.record(e);
     EXPECT_THROW(t.step(Screen::kWordResults), ScriptExhausted);
     EXPECT_EQ(t.cells(8, 77, 4), c.row8_end) << c.name;
-    EXPECT_EQ(t.row(9).substr(0, c.row9_start.size()), c.row9_start) << c.name;
+    EXPECT_EQ(t.cells(9, 1, static_cast<int>(c.row9_start.size())), c.row9_start) << c.name;
   }
 }
 

@@ -32,7 +32,7 @@ std::string blanks(int n) {
 // on none of them (it has reached the markers).
 int copy_row(const ScreenModel& screen, const std::string& word) {
   for (int r = 2; r <= 19; ++r) {
-    if (screen.row_bytes(r).substr(38, word.size()) == word) return r;
+    if (cells(screen, r, 39, static_cast<int>(word.size())) == word) return r;
   }
   return 20;
 }
@@ -65,7 +65,7 @@ TEST_F(WordRound, DrawsItsScreenAroundTheFirstWord) {
   EXPECT_EQ(s.row(5), blanks(59) + " 30 seconds remain.");
   EXPECT_EQ(s.cells(20, 33, 19),
             "===== " + word + blanks(8 - static_cast<int>(word.size())) + "=====");
-  EXPECT_EQ(s.row(20).substr(0, 32), blanks(32));
+  EXPECT_EQ(s.cells(20, 1, 32), blanks(32));
   EXPECT_EQ(s.row(21), "") << "ESC is not shown";
   EXPECT_EQ(s.row(23), "    Your score is 40 Ace and your maximum is 40");
   EXPECT_EQ(s.row(25), "F1 for next page, F2 for last page, ESC for Menu.");
@@ -113,7 +113,8 @@ TEST(WordRoundFall, EachRowLastsItsPollsOnTheVirtualClock) {
       const int row = copy_row(screen, word);
       first_seen.emplace(row, now_us);
       int copies = 0;
-      for (int r = 2; r <= 19; ++r) copies += screen.row_bytes(r).substr(38, word.size()) == word;
+      for (int r = 2; r <= 19; ++r)
+        copies += cells(screen, r, 39, static_cast<int>(word.size())) == word;
       if (copies > 1) one_copy = false;
     };
     EXPECT_EQ(s.step(Screen::kWordRound), Screen::kWordResults);
@@ -214,7 +215,7 @@ TEST_F(WordRound, ArrowsFlashUpFromTheMarkersToTheCompletedCopy) {
         arrow_frames.push_back(column);
         flashed = true;
       } else if (flashed && copy_cells_after.empty()) {
-        copy_cells_after = screen.row_bytes(c.copy_row).substr(38, 8);
+        copy_cells_after = cells(screen, c.copy_row, 39, 8);
       }
     };
 
@@ -413,7 +414,7 @@ TEST(WordRoundDraw, ABurstWaitingThroughTheArrowFlashIsJudgedWhole) {
 
   s.host.at_ms(s.host.clock_us() / 1000 + 100).press(kEsc);
   EXPECT_EQ(s.step(Screen::kWordResults), Screen::kLevelMenu);
-  EXPECT_EQ(s.row(8).substr(0, 30), "  You made 30 error(s) Ace. Yo");
+  EXPECT_EQ(s.cells(8, 1, 30), "  You made 30 error(s) Ace. Yo");
 }
 
 TEST_F(WordRound, AWrongKeyUsesItsPollAndTheStepGoesOn) {

@@ -44,11 +44,10 @@ class WordTypist {
   WordTypist& operator=(const WordTypist&) = delete;
 
   static bool shows_round(const ScreenModel& screen) {
-    return screen.row_bytes(20).substr(32, 5) == "=====" &&
-           screen.row_bytes(20).substr(46, 5) == "=====";
+    return cells(screen, 20, 33, 5) == "=====" && cells(screen, 20, 47, 5) == "=====";
   }
   static std::string word_between_markers(const ScreenModel& screen) {
-    std::string word = screen.row_bytes(20).substr(38, 8);
+    std::string word = cells(screen, 20, 39, 8);
     word.erase(word.find(' ') == std::string::npos ? word.size() : word.find(' '));
     return word;
   }
