@@ -46,6 +46,9 @@ if [ "$profile" = test ] || [ "$profile" = fuzz ]; then
   packages+=(lintian man-db desktop-file-utils appstream)
   # scripts/test.sh checks the sources' layout with clang-format.
   packages+=(clang-format)
+  # The shared-table tests make real users and groups (useradd, groupadd) and wait for one
+  # another with flock.
+  packages+=(passwd util-linux)
 fi
 
 if [ "$profile" = fuzz ]; then

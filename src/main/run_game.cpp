@@ -3,9 +3,11 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "app/flow.h"
 #include "console/console.h"
+#include "console/escaped_text.h"
 #include "game/game.h"
 #include "table/fatal_error.h"
 
@@ -30,7 +32,10 @@ Outcome run_game(Host& host) {
 
 int finish(const Outcome& outcome, const char* program_name) {
   if (!outcome.message.empty()) {
-    std::fprintf(stderr, "%s: %s\n", program_name, outcome.message.c_str());
+    // Whatever the message carries (a folder's name, a terminal type) reaches the terminal
+    // the player started us from as text, never as a control sequence.
+    const std::string shown = with_control_bytes_escaped(outcome.message);
+    std::fprintf(stderr, "%s: %s\n", program_name, shown.c_str());
   }
   if (outcome.signal_number != 0 && outcome.signal_number != SIGQUIT) {
     std::fflush(stderr);
