@@ -1,52 +1,21 @@
-// The game in Safari's engine: Debian's WebKitGTK MiniBrowser, driven through WebKitWebDriver
-// on an X display of the test's own, plays a level to the top-ten table, and the table is
-// still there after a reload.
+// The game in the engines beside Chromium: WebKit (Safari's engine) and Firefox each play a
+// level to the top-ten table, show it on the screen as the game wrote it, and still have it
+// after a reload.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 
-import { startDisplay } from './display.mjs';
+import { startFirefox, startWebKit } from './engines.mjs';
 import { screenRows, serve, waitForText, webRoot } from './harness.mjs';
 import { TABLE_CONTINUE, quickLevelToPlayAgain, row, storedTable, tableBytes, tableLine } from './player.mjs';
 import { readPng } from './png.mjs';
-import { WebDriverPage, startDriver } from './webdriver.mjs';
-
-// MiniBrowser sits in WebKitGTK's library folder, /usr/lib/<triplet>/webkit2gtk-4.N/ on Debian.
-function miniBrowserPath() {
-  if (process.env.KC_MINIBROWSER) return process.env.KC_MINIBROWSER;
-  const found = [];
-  for (const triplet of readdirSync('/usr/lib')) {
-    const folder = join('/usr/lib', triplet);
-    let entries = [];
-    try {
-      entries = readdirSync(folder);
-    } catch {
-      continue;  // a file, not a folder
-    }
-    for (const name of entries) {
-      if (/^webkit2gtk-4\.[0-9]+$/.test(name) && existsSync(join(folder, name, 'MiniBrowser'))) {
-        found.push(join(folder, name, 'MiniBrowser'));
-      }
-    }
-  }
-  if (found.length === 0) throw new Error('no MiniBrowser (apt-get install webkit2gtk-driver)');
-  return found.sort().at(-1);
-}
 
 const env = {};
 before(async () => {
   env.server = await serve();
-  env.display = await startDisplay();
-  env.driver = await startDriver('WebKitWebDriver', { ...process.env, DISPLAY: env.display.display });
-  env.page = await WebDriverPage.open(env.driver.url, {
-    'webkitgtk:browserOptions': { binary: miniBrowserPath(), args: ['--automation'] },
-  });
 });
 after(async () => {
-  await env.page?.close().catch(() => {});
-  await env.driver?.close();
-  await env.display?.close();
   await env.server?.close();
 });
 
@@ -82,35 +51,57 @@ async function passGate(page) {
   await page.waitForFunction(() => window.kcPage && window.kcPage.running);
 }
 
-test('a level played in WebKit reaches the table, which a reload keeps', async () => {
-  const page = env.page;
-  await page.setWindowSize(1366, 768);
-  await page.goto(env.server.url);
-  await passGate(page);
-  await quickLevelToPlayAgain(page, 'Wes');
+async function levelToTable(page, name) {
+  await quickLevelToPlayAgain(page, name);
   await page.keyboard.type('N');
   await waitForText(page, TABLE_CONTINUE);
-  assert.equal(await row(page, 11), tableLine('Wes', 1, 0, 0, true));
-  const expected = tableBytes([['Wes', 1, 0, 0]]);
-  await page.waitForFunction(async (want) => String.fromCharCode(...(await window.kcPage.table.stored())) === want,
-                             expected, { timeout: 15000 });
-  // What WebKit drew is the table: light glyphs on the rows that hold text, the others black.
-  // Two frames on, whatever the game wrote has been painted. (The picture stays in
-  // build/web-shots for a person to look at.)
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  const shot = await page.screenshot();
-  const shots = resolve(webRoot, '../web-shots');
-  mkdirSync(shots, { recursive: true });
-  writeFileSync(join(shots, 'webkit-table.png'), shot);
-  const rows = await screenRows(page);
-  assert.deepEqual(await litRows(page, shot), rows.map((text) => text.trim() !== ''));
+}
 
-  await page.reload();
-  await passGate(page);
-  assert.equal(await storedTable(page), expected);
-  await quickLevelToPlayAgain(page, 'Xia');
-  await page.keyboard.type('N');
-  await waitForText(page, TABLE_CONTINUE);
-  assert.equal(await row(page, 11), tableLine('Wes', 1, 0, 0, false));
-  assert.equal(await row(page, 12), tableLine('Xia', 1, 0, 0, true));
+// Headless Firefox never gives its window the focus (document.hasFocus() stays false), so the
+// page rightly shows its sign that the keys go elsewhere over the screen: what it drew is
+// compared in WebKit alone.
+const ENGINES = [
+  { name: 'WebKit', start: startWebKit, focused: true },
+  { name: 'Firefox', start: startFirefox, focused: false },
+];
+
+describe('a level played in another engine', () => {
+  for (const engine of ENGINES) {
+    test(`${engine.name}: reaches the table, which a reload keeps`, async () => {
+      const browser = await engine.start(1366, 768);
+      try {
+        const { page } = browser;
+        await page.goto(env.server.url);
+        await passGate(page);
+        await levelToTable(page, 'Wes');
+        assert.equal(await row(page, 11), tableLine('Wes', 1, 0, 0, true));
+        const expected = tableBytes([['Wes', 1, 0, 0]]);
+        await page.waitForFunction(
+          async (want) => String.fromCharCode(...(await window.kcPage.table.stored())) === want,
+          expected, { timeout: 15000 });
+
+        // What the engine drew is the table: light glyphs on the rows that hold text, the
+        // others black. Two frames on, whatever the game wrote has been painted. (The picture
+        // stays in build/web-shots for a person to look at.)
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        const shot = await page.screenshot();
+        const shots = resolve(webRoot, '../web-shots');
+        mkdirSync(shots, { recursive: true });
+        writeFileSync(join(shots, `${engine.name.toLowerCase()}-table.png`), shot);
+        if (engine.focused) {
+          const rows = await screenRows(page);
+          assert.deepEqual(await litRows(page, shot), rows.map((text) => text.trim() !== ''));
+        }
+
+        await page.reload();
+        await passGate(page);
+        assert.equal(await storedTable(page), expected);
+        await levelToTable(page, 'Xia');
+        assert.equal(await row(page, 11), tableLine('Wes', 1, 0, 0, false));
+        assert.equal(await row(page, 12), tableLine('Xia', 1, 0, 0, true));
+      } finally {
+        await browser.close();
+      }
+    });
+  }
 });
