@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "table/table_place.h"
+
 namespace kc {
 
 // What the table file holds once a rewrite is over, whether or not it worked.
@@ -51,7 +53,7 @@ const FileCalls& system_file_calls();
 // relative to the open folder, so a folder's path of any length will do. On failure the old
 // file stays and the new one is removed. `before_rename`, when given, runs once the new file
 // is on disk under its temporary name (tests stop a writer there).
-WriteOutcome rewrite_file(const std::filesystem::path& file, const FileInUse& current,
+WriteOutcome rewrite_file(const TablePlace& target, const FileInUse& current,
                           std::string_view bytes, const std::function<void()>& before_rename = {},
                           const FileCalls& calls = system_file_calls());
 
@@ -61,9 +63,5 @@ WriteOutcome rewrite_file(const std::filesystem::path& file, const FileInUse& cu
 // outcome says what the file holds afterwards, read back from it.
 WriteOutcome rewrite_in_place(const FileInUse& current, std::string_view bytes,
                               const FileCalls& calls = system_file_calls());
-
-// Removes what writers that died before their rename left beside the file (its name followed
-// by ".tmp." and numbers). Only while holding the file's lock: then no writer is alive.
-void remove_leftover_files(const std::filesystem::path& file);
 
 }  // namespace kc

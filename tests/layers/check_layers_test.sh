@@ -53,6 +53,8 @@ content   console/console.h
 console   game/game.h
 audio     terminal/terminal_host.h
 terminal  app/flow.h
+window    terminal/terminal_host.h
+window    <termios.h>
 web       terminal/terminal_host.h
 app       <unistd.h>
 game      <fcntl.h>
@@ -84,9 +86,9 @@ check || fail "allowed includes failed: $(cat "$scratch/out")"
 
 # A new folder needs its row; a row needs its folder; the page must agree.
 fresh_copy
-mkdir "$scratch/tree/src/window"
+mkdir "$scratch/tree/src/gamepad"
 check && fail "a folder without a row passed"
-grep -q "src/window has no row" "$scratch/out" || fail "the folder without a row not named"
+grep -q "src/gamepad has no row" "$scratch/out" || fail "the folder without a row not named"
 fresh_copy
 rm -r "$scratch/tree/src/content"
 check && fail "a row without its folder passed"
