@@ -23,27 +23,24 @@ constexpr mode_t kPermissionBits = 0777;
 // a file far beyond anything the game writes is refused rather than held in memory.
 constexpr std::size_t kMaxInPlaceBytes = 1024 * 1024;
 
-WriteOutcome failed(int error) {
+WriteOutcome old_table_kept(int error) {
   return WriteOutcome{false, FileHolds::kOldBytes, std::strerror(error)};
 }
 
-WriteOutcome not_written(const char* why) {
+WriteOutcome old_table_kept(const char* why) {
   return WriteOutcome{false, FileHolds::kOldBytes, why};
 }
 
-WriteOutcome written() {
+WriteOutcome new_table_written() {
   return WriteOutcome{true, FileHolds::kNewBytes, {}};
 }
 
-// --- Working relative to the table's folder.
-
-// Every step of a rewrite works relative to the folder the table was found in (TablePlace),
-// so that the length of the folder's path never matters and no name is looked up twice.
-using Place = TablePlace;
+// --- Working relative to the table's folder (TablePlace): the length of the folder's path
+// never matters, and no name is looked up twice.
 
 constexpr const char* kTableReplaced = "the file was replaced during the save";
 
-bool still_the_table(const Place& target, const FileInUse& current) {
+bool still_the_table(const TablePlace& target, const FileInUse& current) {
   struct stat named {};
   return ::fstatat(target.folder.get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          named.st_dev == current.status.st_dev && named.st_ino == current.status.st_ino;
@@ -95,109 +92,111 @@ void sync_folder(int folder) {
 }
 
 // Gives the new file the old one's owner and permissions, then the bytes, on the disk.
-enum class Filled { kFilled, kOwnerNotKept, kFailed };
-Filled fill(int fd, const FileInUse& current, std::string_view bytes, const FileCalls& calls) {
+enum class NewFileState { kReady, kOwnerNotKept, kFailed };
+NewFileState give_owner_and_bytes(int fd, const FileInUse& current, std::string_view bytes,
+                                  const FileCalls& calls) {
   struct stat mine {};
-  if (::fstat(fd, &mine) != 0) return Filled::kFailed;
+  if (::fstat(fd, &mine) != 0) return NewFileState::kFailed;
   if (mine.st_uid != current.status.st_uid || mine.st_gid != current.status.st_gid) {
     // Only the owner's own program (or root) may give a file away; a table shared through
     // its group is then rewritten in place, so that it stays the owner's.
     if (::fchown(fd, current.status.st_uid, current.status.st_gid) != 0) {
-      return Filled::kOwnerNotKept;
+      return NewFileState::kOwnerNotKept;
     }
   }
-  if (::fchmod(fd, current.status.st_mode & kPermissionBits) != 0) return Filled::kFailed;
-  if (!write_all_at(fd, bytes, calls) || sync_retrying(fd, calls) != 0) return Filled::kFailed;
-  return Filled::kFilled;
+  if (::fchmod(fd, current.status.st_mode & kPermissionBits) != 0) return NewFileState::kFailed;
+  if (!write_all_at(fd, bytes, calls) || sync_retrying(fd, calls) != 0)
+    return NewFileState::kFailed;
+  return NewFileState::kReady;
 }
 
 // The new file complete beside the target (named, or unnamed until the rename is near), or
 // why not: `in_place` when the folder will not take it or its owner cannot be kept (the
 // caller rewrites the old file in place), else the failure in `stop`.
-struct Prepared {
+struct NewFile {
   TemporaryFile file;
   std::optional<WriteOutcome> stop;
   bool in_place = false;
 };
 
 // Fills the new file; false, with `in_place` or `stop` set, when that did not work.
-bool fill_into(Prepared& prepared, const FileInUse& current, std::string_view bytes,
-               const FileCalls& calls) {
-  const Filled filled = fill(prepared.file.fd().get(), current, bytes, calls);
-  if (filled == Filled::kOwnerNotKept) prepared.in_place = true;
-  if (filled == Filled::kFailed) prepared.stop = failed(errno);
-  return filled == Filled::kFilled;
+bool fill_new_file(NewFile& new_file, const FileInUse& current, std::string_view bytes,
+                   const FileCalls& calls) {
+  const NewFileState state = give_owner_and_bytes(new_file.file.fd().get(), current, bytes, calls);
+  if (state == NewFileState::kOwnerNotKept) new_file.in_place = true;
+  if (state == NewFileState::kFailed) new_file.stop = old_table_kept(errno);
+  return state == NewFileState::kReady;
 }
 
-Prepared prepare_named(const Place& target, const FileInUse& current, std::string_view bytes,
-                       const FileCalls& calls) {
-  Prepared prepared;
-  prepared.file = create_named(target);
-  if (!prepared.file.fd().valid()) {
+NewFile write_named_new_file(const TablePlace& target, const FileInUse& current,
+                             std::string_view bytes, const FileCalls& calls) {
+  NewFile new_file;
+  new_file.file = create_named(target);
+  if (!new_file.file.fd().valid()) {
     if (folder_refuses(errno))
-      prepared.in_place = true;
+      new_file.in_place = true;
     else
-      prepared.stop = failed(errno);
-    return prepared;
+      new_file.stop = old_table_kept(errno);
+    return new_file;
   }
-  fill_into(prepared, current, bytes, calls);
-  return prepared;
+  fill_new_file(new_file, current, bytes, calls);
+  return new_file;
 }
 
-Prepared prepare(const Place& target, const FileInUse& current, std::string_view bytes,
-                 const FileCalls& calls) {
+NewFile write_new_file(const TablePlace& target, const FileInUse& current, std::string_view bytes,
+                       const FileCalls& calls) {
 #ifndef KC_UNNAMED_FILES
-  return prepare_named(target, current, bytes, calls);
+  return write_named_new_file(target, current, bytes, calls);
 #else
-  Prepared prepared;
-  prepared.file = create_unnamed(target);
-  if (!prepared.file.fd().valid()) {
+  NewFile new_file;
+  new_file.file = create_unnamed(target);
+  if (!new_file.file.fd().valid()) {
     if (folder_refuses(errno)) {
-      prepared.in_place = true;
-      return prepared;
+      new_file.in_place = true;
+      return new_file;
     }
     // A file system without unnamed files.
-    return prepare_named(target, current, bytes, calls);
+    return write_named_new_file(target, current, bytes, calls);
   }
-  if (!fill_into(prepared, current, bytes, calls)) return prepared;
-  if (link_unnamed(prepared.file, target)) return prepared;
+  if (!fill_new_file(new_file, current, bytes, calls)) return new_file;
+  if (link_unnamed(new_file.file, target)) return new_file;
   // A name too long for the suffix, a full folder: the same would happen to a named file.
   if (errno != ENOENT && errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV) {
-    prepared.stop = failed(errno);
-    return prepared;
+    new_file.stop = old_table_kept(errno);
+    return new_file;
   }
   // No /proc to name the file through: write it again under its name from the start.
-  return prepare_named(target, current, bytes, calls);
+  return write_named_new_file(target, current, bytes, calls);
 #endif
 }
 
 // Puts a new file with the bytes in place of the old one and tells how that went; empty when
 // the old file is to be rewritten in place instead.
-std::optional<WriteOutcome> replace(const Place& target, const FileInUse& current,
-                                    std::string_view bytes,
-                                    const std::function<void()>& before_rename,
-                                    const FileCalls& calls) {
-  Prepared prepared = prepare(target, current, bytes, calls);
-  if (prepared.in_place) return std::nullopt;
-  if (prepared.stop) return prepared.stop;
+std::optional<WriteOutcome> replace_with_new_file(const TablePlace& target,
+                                                  const FileInUse& current, std::string_view bytes,
+                                                  const std::function<void()>& before_rename,
+                                                  const FileCalls& calls) {
+  NewFile new_file = write_new_file(target, current, bytes, calls);
+  if (new_file.in_place) return std::nullopt;
+  if (new_file.stop) return new_file.stop;
   // From the moment the new file has its name to the rename, a writer killed would leave it
   // behind: nothing else happens in between. Its bytes are on the disk already, so closing it
   // afterwards can no longer fail the write.
   if (before_rename) before_rename();
   // The name must still lead to the file read and locked: a rename over anything else (a
   // link put there meanwhile, another file) would save over what nobody read.
-  if (!still_the_table(target, current)) return not_written(kTableReplaced);
-  if (calls.rename(target.folder.get(), prepared.file.name().c_str(), target.folder.get(),
+  if (!still_the_table(target, current)) return old_table_kept(kTableReplaced);
+  if (calls.rename(target.folder.get(), new_file.file.name().c_str(), target.folder.get(),
                    target.name.c_str()) != 0) {
     // A file mounted over the name cannot be replaced by a rename, only written. The new
-    // file goes with `prepared` either way.
+    // file goes with `new_file` either way.
     if (errno == EBUSY) return std::nullopt;
-    return failed(errno);
+    return old_table_kept(errno);
   }
-  prepared.file.put_in_place();
-  prepared.file.fd().reset();
+  new_file.file.put_in_place();
+  new_file.file.fd().reset();
   sync_folder(target.folder.get());
-  return written();
+  return new_table_written();
 }
 
 // --- Rewriting in place.
@@ -236,7 +235,8 @@ FileHolds holds_now(int fd, std::string_view old_bytes, std::string_view new_byt
 
 // Told after a failed step: what the file holds, read back, with why the step failed. A file
 // that holds the new bytes after all was written.
-WriteOutcome told(int fd, std::string_view old_bytes, std::string_view new_bytes, int error) {
+WriteOutcome outcome_read_back(int fd, std::string_view old_bytes, std::string_view new_bytes,
+                               int error) {
   const FileHolds holds = holds_now(fd, old_bytes, new_bytes);
   return WriteOutcome{holds == FileHolds::kNewBytes, holds, std::strerror(error)};
 }
@@ -250,13 +250,13 @@ void restore_length(int fd, std::size_t length, const FileCalls& calls) {
 
 // A step after the first write failed: the old bytes go back where they stood, which takes no
 // room the file does not have, before the failure is told.
-WriteOutcome put_back(int fd, std::string_view old_bytes, std::string_view new_bytes, int error,
-                      const FileCalls& calls) {
+WriteOutcome put_old_bytes_back(int fd, std::string_view old_bytes, std::string_view new_bytes,
+                                int error, const FileCalls& calls) {
   if (write_all_at(fd, old_bytes, calls)) {
     restore_length(fd, old_bytes.size(), calls);
     sync_retrying(fd, calls);
   }
-  return told(fd, old_bytes, new_bytes, error);
+  return outcome_read_back(fd, old_bytes, new_bytes, error);
 }
 
 // A file system that has no way to reserve room; the rewrite goes on without, still able to
@@ -298,36 +298,37 @@ const FileCalls& system_file_calls() {
 WriteOutcome rewrite_in_place(const FileInUse& current, std::string_view bytes,
                               const FileCalls& calls) {
   std::string old_bytes;
-  if (!read_whole(current.fd, kMaxInPlaceBytes, old_bytes)) return failed(errno);
-  if (old_bytes.size() > kMaxInPlaceBytes) return failed(EFBIG);
+  if (!read_whole(current.fd, kMaxInPlaceBytes, old_bytes)) return old_table_kept(errno);
+  if (old_bytes.size() > kMaxInPlaceBytes) return old_table_kept(EFBIG);
   // Room for the new bytes before any byte changes: on a full disk the rewrite stops here
   // with the old table whole. A reservation may lengthen the file with zeros (where the
   // system has to emulate it) even when it fails, so the length is put back then.
   if (const int error = calls.reserve(current.fd, static_cast<off_t>(bytes.size()));
       error != 0 && !cannot_reserve(error)) {
     restore_length(current.fd, old_bytes.size(), calls);
-    return told(current.fd, old_bytes, bytes, error);
+    return outcome_read_back(current.fd, old_bytes, bytes, error);
   }
   if (!write_all_at(current.fd, bytes, calls)) {
-    return put_back(current.fd, old_bytes, bytes, errno, calls);
+    return put_old_bytes_back(current.fd, old_bytes, bytes, errno, calls);
   }
   if (truncate_retrying(current.fd, bytes.size(), calls) != 0) {
-    return put_back(current.fd, old_bytes, bytes, errno, calls);
+    return put_old_bytes_back(current.fd, old_bytes, bytes, errno, calls);
   }
   // Bytes the disk did not confirm are no save: the old ones go back, as for a failed write.
   if (sync_retrying(current.fd, calls) != 0) {
-    return put_back(current.fd, old_bytes, bytes, errno, calls);
+    return put_old_bytes_back(current.fd, old_bytes, bytes, errno, calls);
   }
-  return written();
+  return new_table_written();
 }
 
 WriteOutcome rewrite_file(const TablePlace& target, const FileInUse& current,
                           std::string_view bytes, const std::function<void()>& before_rename,
                           const FileCalls& calls) {
-  if (current.write_error != 0) return failed(current.write_error);
+  if (current.write_error != 0) return old_table_kept(current.write_error);
   // A file under several names (hard links) would lose all but this one to a rename.
   if (current.status.st_nlink > 1) return rewrite_in_place(current, bytes, calls);
-  std::optional<WriteOutcome> replaced = replace(target, current, bytes, before_rename, calls);
+  std::optional<WriteOutcome> replaced =
+      replace_with_new_file(target, current, bytes, before_rename, calls);
   if (!replaced) return rewrite_in_place(current, bytes, calls);
   return *replaced;
 }

@@ -296,7 +296,7 @@ TEST_F(TopTen, AWaitForAnotherGameIsToldOnTheBottomRowAndEndsByItself) {
   std::int64_t told_us = -1;
   s.host.on_present([&](const ScreenModel& screen, std::int64_t now_us) {
     if (first_frame_us < 0) first_frame_us = now_us;
-    if (told_us < 0 && screen.row_bytes(25).starts_with(notice)) {
+    if (told_us < 0 && row(screen, 25).starts_with(notice)) {
       told_us = now_us;
       ::close(held);  // the other game is done
       held = -1;
