@@ -21,10 +21,10 @@ EM_JS(double, kc_page_seconds_since_midnight, (), {
 });
 
 EM_JS(void, kc_page_present,
-      (const std::uint8_t* cells, int width, int row, int column, int visible, int first_line,
-       int last_line),
+      (const std::uint8_t* cells, int length, int width, int row, int column, int visible,
+       int first_line, int last_line),
       {
-        Module.kcPage.present(HEAPU8.subarray(cells, cells + 25 * 80), width, row, column,
+        Module.kcPage.present(HEAPU8.subarray(cells, cells + length), width, row, column,
                               visible != 0, first_line, last_line);
       });
 
@@ -40,10 +40,8 @@ EM_JS(int, kc_page_take_keys, (std::uint8_t * out, int capacity), {
 
 EM_JS(int, kc_page_has_keys, (), { return Module.kcPage.hasKeys() ? 1 : 0; });
 
-// Suspends the game until the time (or, when `wake_on_key`, a key) comes; a negative time
-// waits for a key alone.
-EM_ASYNC_JS(void, kc_page_wait, (double until_ms, int wake_on_key),
-            { await Module.kcPage.wait(until_ms, wake_on_key != 0); });
+// Suspends the game until the time or a key comes; a negative time waits for a key alone.
+EM_ASYNC_JS(void, kc_page_wait, (double until_ms), { await Module.kcPage.wait(until_ms); });
 
 EM_JS(void, kc_page_sound, (int frequency_hz, double duration_ms, double start_ms),
       { Module.kcPage.sound(frequency_hz, duration_ms, start_ms); });
@@ -73,8 +71,8 @@ void WebHost::present(const ScreenModel& screen) {
     std::copy(source.begin(), source.end(), cells.begin() + (row - 1) * ScreenModel::kMaxColumns);
   }
   const ScreenModel::Cursor& cursor = screen.cursor();
-  kc_page_present(cells.data(), screen.width(), cursor.row, cursor.column, cursor.visible ? 1 : 0,
-                  cursor.first_line, cursor.last_line);
+  kc_page_present(cells.data(), static_cast<int>(cells.size()), screen.width(), cursor.row,
+                  cursor.column, cursor.visible ? 1 : 0, cursor.first_line, cursor.last_line);
 }
 
 void WebHost::take_page_keys(std::vector<PcKey>& keys) {
@@ -97,7 +95,7 @@ bool WebHost::wait_for_key(std::optional<std::int64_t> deadline_us) {
   for (;;) {
     if (kc_page_has_keys() != 0) return true;
     if (deadline_us && now_us() >= *deadline_us) return false;
-    kc_page_wait(deadline_us ? to_ms(*deadline_us) : -1.0, 1);
+    kc_page_wait(deadline_us ? to_ms(*deadline_us) : -1.0);
   }
 }
 
@@ -107,7 +105,7 @@ void WebHost::sleep_until(std::int64_t deadline_us) {
   // over for the game when it is over at the keyboard, and the page holds none of it.
   std::vector<PcKey> arrived;
   while (now_us() < deadline_us) {
-    kc_page_wait(to_ms(deadline_us), 1);
+    kc_page_wait(to_ms(deadline_us));
     arrived.clear();
     take_page_keys(arrived);
     for (const PcKey& key : arrived) {
