@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "audio/sdl_audio_sink.h"
+#include "audio/on_demand_sink.h"
+#include "audio/sdl_audio_device.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class OnsetTracker {
 
   explicit OnsetTracker(int sample_rate_hz) : sample_rate_hz_(sample_rate_hz) {}
 
-  static void seen(void* self, const kc::SdlAudioSink::Buffer& buffer) {
+  static void seen(void* self, const kc::OnDemandSink::Buffer& buffer) {
     static_cast<OnsetTracker*>(self)->look(buffer);
   }
   std::uint64_t count() const { return count_.load(std::memory_order_acquire); }
@@ -48,7 +49,7 @@ class OnsetTracker {
   }
 
  private:
-  void look(const kc::SdlAudioSink::Buffer& buffer) {
+  void look(const kc::OnDemandSink::Buffer& buffer) {
     const std::int16_t* end = buffer.samples + buffer.frames;
     const std::int16_t* first =
         std::find_if(buffer.samples, end, [](std::int16_t s) { return s != 0; });
@@ -87,14 +88,14 @@ void report(const char* what, std::vector<std::int64_t> latencies_us) {
 
 int main(int argc, char** argv) {
   const int beeps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
-  kc::SdlAudioSink::Options options;
+  kc::SdlAudioDevice::Options options;
   if (argc > 2) options.buffer_frames = std::atoi(argv[2]);
-  auto sink = kc::SdlAudioSink::open(options);
+  auto sink = kc::OnDemandSink::open(std::make_unique<kc::SdlAudioDevice>(options));
   if (!sink && std::getenv("SDL_AUDIODRIVER") == nullptr) {
     std::printf("no default audio device (%s); using SDL's disk driver\n", SDL_GetError());
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    sink = kc::SdlAudioSink::open(options);
+    sink = kc::OnDemandSink::open(std::make_unique<kc::SdlAudioDevice>(options));
   }
   if (!sink) {
     std::fprintf(stderr, "audio_latency: no audio device: %s\n", SDL_GetError());

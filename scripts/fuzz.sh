@@ -13,7 +13,7 @@ shift || true
 targets=("$@")
 build=${KC_FUZZ_BUILD:-$root/build/fuzz}
 
-KC_WITH_FUZZ=1 "$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" fuzz
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \

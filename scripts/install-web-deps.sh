@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its tests need, only what is missing: Debian's
-# emscripten, chromium, and Node with npm (for playwright-core, which drives that chromium).
+# emscripten, chromium, and Node with npm (for playwright-core, which drives that chromium);
+# WebKitWebDriver with WebKitGTK's MiniBrowser, and Xvfb to give that browser a display.
 set -euo pipefail
 
 missing=()
 command -v emcc >/dev/null 2>&1 || missing+=(emscripten)
 command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1 ||
   missing+=(chromium)
+command -v WebKitWebDriver >/dev/null 2>&1 || missing+=(webkit2gtk-driver)
+command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
 command -v node >/dev/null 2>&1 || missing+=(nodejs)
 command -v npm >/dev/null 2>&1 || missing+=(npm)
 command -v python3 >/dev/null 2>&1 || missing+=(python3)

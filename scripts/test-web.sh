@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build with warnings as errors, then its tests: the page's own modules under
-# Node, and the game played in Debian's Chromium through playwright-core (from the lockfile;
-# no browser is downloaded).
+# Node, the game played in Debian's Chromium through playwright-core (from the lockfile; no
+# browser is downloaded), and in WebKitGTK's MiniBrowser through WebKitWebDriver on an Xvfb
+# display the test starts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-web-deps.sh"

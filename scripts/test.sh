@@ -4,7 +4,7 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite once more.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 jobs=${KC_JOBS:-$(nproc)}
 
 # Every tracked C++ file as the repository's .clang-format lays it out; `clang-format -i FILE`

@@ -72,11 +72,11 @@ class Page {
     return taken;
   }
 
-  // Resolves at the page-clock moment `untilMs` (never, when negative) or as soon as a key
-  // waits.
-  wait(untilMs) {
+  // Resolves at the page-clock moment `untilMs` (never, when negative) or, with `onKey`, as
+  // soon as a key waits.
+  wait(untilMs, onKey) {
     return new Promise((resolve) => {
-      if (this.keys.length > 0) {
+      if (onKey && this.keys.length > 0) {
         resolve();
         return;
       }
@@ -87,7 +87,7 @@ class Page {
         resolve();
       };
       if (untilMs >= 0) timerId = this.timer.after(untilMs - performance.now(), done);
-      this.wake = done;
+      if (onKey) this.wake = done;
     });
   }
 

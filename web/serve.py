@@ -92,14 +92,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--directory", required=True)
-    parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--port", type=int, default=8080, help="0 takes any free port")
     parser.add_argument("--log", action="store_true",
                         help="print each request and its status on stderr")
     args = parser.parse_args()
     handler = functools.partial(Handler, directory=args.directory)
     with http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler) as server:
         server.log_requests = args.log
-        server.serve_forever()
+        # With --port 0 the system picks the port: this line is how a caller learns it.
+        print(f"Serving http://localhost:{server.server_address[1]}/", flush=True)
+        try:
+            server.serve_forever()
+        except KeyboardInterrupt:
+            pass
 
 
 if __name__ == "__main__":

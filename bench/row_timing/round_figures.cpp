@@ -3,8 +3,7 @@
 #include "content/content.h"
 #include "game/game.h"
 #include "game/layout.h"
-#include "rounds/letter_round.h"
-#include "rounds/word_round.h"
+#include "rounds/rounds.h"
 #include "row_timing/process_figures.h"
 #include "support/process_io.h"
 

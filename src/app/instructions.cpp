@@ -1,8 +1,8 @@
-#include "app/instructions.h"
-
 #include <array>
 #include <span>
 #include <string_view>
+
+#include "app/app.h"
 
 namespace kc {
 namespace {

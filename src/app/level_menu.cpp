@@ -1,9 +1,8 @@
-#include "app/level_menu.h"
-
 #include <array>
 #include <cmath>
 #include <string_view>
 
+#include "app/app.h"
 #include "console/line_entry.h"
 #include "console/number_reading.h"
 #include "content/content.h"

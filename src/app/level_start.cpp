@@ -1,4 +1,4 @@
-#include "app/level_start.h"
+#include "app/app.h"
 
 namespace kc {
 

@@ -1,9 +1,8 @@
-#include "app/player_questions.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/app.h"
 #include "console/line_entry.h"
 #include "console/printable_name.h"
 #include "game/skill.h"

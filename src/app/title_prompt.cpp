@@ -1,7 +1,6 @@
-#include "app/title_prompt.h"
-
 #include <string>
 
+#include "app/app.h"
 #include "game/page_keys.h"
 
 namespace kc {

@@ -1,9 +1,7 @@
-#include "app/title_sequence.h"
-
 #include <string>
 #include <string_view>
 
-#include "app/title_prompt.h"
+#include "app/app.h"
 
 namespace kc {
 namespace {

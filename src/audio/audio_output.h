@@ -6,7 +6,8 @@
 
 namespace kc {
 
-// The machine's own sound output when this build has one (SDL2) and a device opens;
+// The machine's own sound output when this build has one (a PulseAudio server, else SDL2)
+// and it answers;
 // nullptr otherwise.
 std::unique_ptr<AudioSink> open_machine_audio();
 

@@ -5,12 +5,6 @@
 namespace kc {
 namespace {
 
-template <typename Function>
-bool find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
 // The names SDL2's library goes by, in the order tried: the name its packages install, then
 // where the loader does not look by itself, then the development link. Only absolute paths
 // besides bare names: a relative one would be looked for in the folder the game plays in.
@@ -36,13 +30,6 @@ constexpr const char* kNames[] = {
 
 std::span<const char* const> sdl_library_names() {
   return kNames;
-}
-
-void* open_first(std::span<const char* const> names, void* (*open)(const char* name)) {
-  for (const char* name : names) {
-    if (void* library = open(name)) return library;
-  }
-  return nullptr;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <span>
 
+#include "audio/library_loading.h"
+
 namespace kc {
 
 // The few functions of SDL2 that the sound output uses, loaded when sound is first opened
@@ -24,7 +26,5 @@ const SdlLibrary* sdl_library();
 
 // The file names the library is looked for under on this system, in order.
 std::span<const char* const> sdl_library_names();
-// The first of `names` that `open` opens (dlopen, in the program), or nullptr.
-void* open_first(std::span<const char* const> names, void* (*open)(const char* name));
 
 }  // namespace kc

@@ -96,15 +96,15 @@ void Console::show_moment(std::int64_t duration_us) {
   present();
   const std::int64_t now = host_.now_us();
   if (next_poll_us_ >= now - kMaxScheduleLagUs) next_poll_us_ += duration_us;
-  sleep_busy(now + duration_us);
+  sleep_busy(now + duration_us, Keyboard::Busy::kForAMoment);
 }
 
-void Console::sleep_busy(std::int64_t deadline_us) {
+void Console::sleep_busy(std::int64_t deadline_us, Keyboard::Busy busy) {
   take_keys();
-  keyboard_.keep_type_ahead_only();
+  keyboard_.begin_busy(busy);
   host_.sleep_until(deadline_us);
   take_keys();
-  keyboard_.keep_type_ahead_only();
+  keyboard_.end_busy();
 }
 
 void Console::queue_tone(const Tone& tone) {
@@ -112,7 +112,7 @@ void Console::queue_tone(const Tone& tone) {
   sound_.retire(now);
   // The only time sound holds the game: the queue is full until its oldest entry has played.
   while (sound_.full()) {
-    sleep_busy(sound_.next_free_us(now));
+    sleep_busy(sound_.next_free_us(now), Keyboard::Busy::kBehindTheKeys);
     now = host_.now_us();
     sound_.retire(now);
   }
@@ -128,7 +128,7 @@ void Console::play_tune(std::string_view text) {
   if (tune.background) background_music_ = true;
   for (const Tone& tone : tune_tones(tune)) queue_tone(tone);
   if (!background_music_ && !tune.notes.empty()) {
-    sleep_busy(sound_.drained_us(host_.now_us()));
+    sleep_busy(sound_.drained_us(host_.now_us()), Keyboard::Busy::kForAMoment);
   }
 }
 

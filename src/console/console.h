@@ -89,9 +89,8 @@ class Console {
  private:
   void present();
   void take_keys();
-  // Waits while the game cannot take keys: what waits already, and what arrives meanwhile,
-  // stays only as far as a PC's type-ahead holds it (see Keyboard).
-  void sleep_busy(std::int64_t deadline_us);
+  // Waits while the game cannot take keys; Keyboard says which of them stay.
+  void sleep_busy(std::int64_t deadline_us, Keyboard::Busy busy);
   void queue_tone(const Tone& tone);
 
   Host& host_;

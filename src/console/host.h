@@ -9,6 +9,15 @@
 
 namespace kc {
 
+// The player or a signal asked the program to end (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, the
+// terminal went away, the window was closed). Thrown out of the host's calls, through the game,
+// to main, which puts the display back; the game calls the host only between its steps, so a
+// save under way has finished by then. Not a std::exception, so that no handler meant for
+// errors takes it. `signal_number` is 0 when no signal asked.
+struct QuitRequested {
+  int signal_number = 0;
+};
+
 // What the console needs from the outside world. The terminal host puts the game on a real
 // terminal; the scripted host plays it from a script on a virtual clock, for tests.
 class Host {
@@ -28,9 +37,8 @@ class Host {
   // Waits without using the processor until a key has arrived (true) or the monotonic time
   // reaches the deadline (false); without a deadline it waits for a key only.
   virtual bool wait_for_key(std::optional<std::int64_t> deadline_us) = 0;
-  // Waits until the monotonic time reaches the deadline. The game takes no keys meanwhile:
-  // the console keeps only Keyboard::kTypeAhead of the keys that arrive, so a host may drop
-  // the rest as they come.
+  // Waits until the monotonic time reaches the deadline; keys that arrive meanwhile are
+  // handed over by the next take_keys.
   virtual void sleep_until(std::int64_t deadline_us) = 0;
 
   // A tone (or a silence) the console has queued, and the moment it starts playing.

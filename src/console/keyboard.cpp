@@ -3,7 +3,7 @@
 namespace kc {
 
 bool Keyboard::push(PcKey key) {
-  if (buffer_.size() >= kCapacity) return false;
+  if (buffer_.size() >= (busy_ ? kTypeAhead : kCapacity)) return false;
   buffer_.push_back(key);
   return true;
 }
@@ -25,11 +25,9 @@ std::string Keyboard::poll() {
   return byte;
 }
 
-std::size_t Keyboard::keep_type_ahead_only() {
-  if (buffer_.size() <= kTypeAhead) return 0;
-  const std::size_t dropped = buffer_.size() - kTypeAhead;
-  buffer_.resize(kTypeAhead);
-  return dropped;
+void Keyboard::begin_busy(Busy busy) {
+  busy_ = true;
+  if (busy == Busy::kBehindTheKeys && buffer_.size() > kTypeAhead) buffer_.resize(kTypeAhead);
 }
 
 void Keyboard::program(int n, std::string text) {

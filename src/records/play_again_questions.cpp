@@ -1,10 +1,9 @@
-#include "records/play_again_questions.h"
-
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "content/content.h"
+#include "records/records.h"
 
 namespace kc {
 namespace {

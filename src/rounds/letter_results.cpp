@@ -1,11 +1,10 @@
-#include "rounds/letter_results.h"
-
 #include <string>
 
 #include "game/layout.h"
 #include "game/page_keys.h"
 #include "game/pager.h"
 #include "rounds/results_common.h"
+#include "rounds/rounds.h"
 
 namespace kc {
 namespace {

@@ -1,9 +1,8 @@
-#include "rounds/no_error_page.h"
-
 #include <string>
 
 #include "game/page_keys.h"
 #include "game/pager.h"
+#include "rounds/rounds.h"
 
 namespace kc {
 

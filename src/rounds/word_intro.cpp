@@ -1,5 +1,3 @@
-#include "rounds/word_intro.h"
-
 #include <array>
 #include <string>
 #include <string_view>
@@ -7,6 +5,7 @@
 #include "game/level_header.h"
 #include "game/page_keys.h"
 #include "game/pager.h"
+#include "rounds/rounds.h"
 #include "rounds/word_pager.h"
 
 namespace kc {

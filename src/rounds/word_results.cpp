@@ -1,10 +1,9 @@
-#include "rounds/word_results.h"
-
 #include <cmath>
 #include <string>
 
 #include "game/layout.h"
 #include "rounds/results_common.h"
+#include "rounds/rounds.h"
 #include "rounds/word_pager.h"
 
 namespace kc {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/escaped_text.h"
 #include "terminal/curses_api.h"
 #include "terminal/utf8_probe.h"
 
@@ -58,9 +59,11 @@ bool can_place_cursor() {
   return cup != nullptr && cup != reinterpret_cast<char*>(-1);
 }
 
+// The terminal type as the messages name it, its control bytes escaped: TERM may hold
+// anything.
 std::string terminal_type() {
   const char* term = std::getenv("TERM");
-  return term != nullptr ? term : "";
+  return with_control_bytes_escaped(term != nullptr ? term : "");
 }
 
 }  // namespace

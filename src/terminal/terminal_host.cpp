@@ -16,7 +16,6 @@
 #include <string>
 #include <system_error>
 
-#include "console/keyboard.h"
 #include "terminal/curses_api.h"
 #include "terminal/deadline_wait.h"
 #include "terminal/terminal_frame.h"
@@ -254,12 +253,9 @@ void TerminalHost::sleep_until(std::int64_t deadline_us) {
     check_quit();
     tick_audio();
     if (now_us() >= deadline_us) return;
-    // The game takes no keys while it sleeps. What the terminal sends meanwhile is read as
-    // it comes and all but a PC's type-ahead of it dropped, so that a flood is over for the
-    // game when it is over at the keyboard, not when the terminal's buffer has drained.
+    // Input is read as it comes: the wait would wake again at once for it.
     block(deadline_us);
     if (!input_drained_) read_input();
-    if (pending_.size() > Keyboard::kTypeAhead) pending_.resize(Keyboard::kTypeAhead);
   }
 }
 

@@ -16,13 +16,6 @@
 
 namespace kc {
 
-// A signal asked the program to end (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, or the terminal went
-// away). Thrown out of the host's calls, through the game, to main, which restores the
-// terminal. Not a std::exception, so that no handler meant for errors takes it.
-struct QuitRequested {
-  int signal_number = 0;
-};
-
 // The console on a real terminal: the 80 x 25 screen centred in light grey on black on a
 // terminal all black, the cursor in its PC shape, keys decoded to PC keys, beeps through an
 // audio sink, and waits that use no processor time. Curses sets the terminal up, reads its

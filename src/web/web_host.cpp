@@ -6,8 +6,6 @@
 #include <array>
 #include <cmath>
 
-#include "console/keyboard.h"
-
 namespace kc {
 namespace {
 
@@ -40,8 +38,10 @@ EM_JS(int, kc_page_take_keys, (std::uint8_t * out, int capacity), {
 
 EM_JS(int, kc_page_has_keys, (), { return Module.kcPage.hasKeys() ? 1 : 0; });
 
-// Suspends the game until the time or a key comes; a negative time waits for a key alone.
-EM_ASYNC_JS(void, kc_page_wait, (double until_ms), { await Module.kcPage.wait(until_ms); });
+// Suspends the game until the time (or, when `wake_on_key`, a key) comes; a negative time
+// waits for a key alone.
+EM_ASYNC_JS(void, kc_page_wait, (double until_ms, int wake_on_key),
+            { await Module.kcPage.wait(until_ms, wake_on_key != 0); });
 
 EM_JS(void, kc_page_sound, (int frequency_hz, double duration_ms, double start_ms),
       { Module.kcPage.sound(frequency_hz, duration_ms, start_ms); });
@@ -86,7 +86,6 @@ void WebHost::take_page_keys(std::vector<PcKey>& keys) {
 
 std::vector<PcKey> WebHost::take_keys() {
   std::vector<PcKey> keys;
-  keys.swap(kept_while_asleep_);
   take_page_keys(keys);
   return keys;
 }
@@ -95,23 +94,12 @@ bool WebHost::wait_for_key(std::optional<std::int64_t> deadline_us) {
   for (;;) {
     if (kc_page_has_keys() != 0) return true;
     if (deadline_us && now_us() >= *deadline_us) return false;
-    kc_page_wait(deadline_us ? to_ms(*deadline_us) : -1.0);
+    kc_page_wait(deadline_us ? to_ms(*deadline_us) : -1.0, 1);
   }
 }
 
 void WebHost::sleep_until(std::int64_t deadline_us) {
-  // The game takes no keys while it sleeps. The page's keys are taken as they come and all
-  // but a PC's type-ahead of them dropped, so that a flood (a paste of a whole file, say) is
-  // over for the game when it is over at the keyboard, and the page holds none of it.
-  std::vector<PcKey> arrived;
-  while (now_us() < deadline_us) {
-    kc_page_wait(to_ms(deadline_us));
-    arrived.clear();
-    take_page_keys(arrived);
-    for (const PcKey& key : arrived) {
-      if (kept_while_asleep_.size() < Keyboard::kTypeAhead) kept_while_asleep_.push_back(key);
-    }
-  }
+  while (now_us() < deadline_us) kc_page_wait(to_ms(deadline_us), 0);
 }
 
 void WebHost::sound(const Tone& tone, std::int64_t start_us) {

@@ -27,8 +27,6 @@ class WebHost final : public Host {
   void take_page_keys(std::vector<PcKey>& keys);
 
   std::optional<std::uint64_t> shown_version_;
-  // What arrived while the game slept, as far as the type-ahead holds it.
-  std::vector<PcKey> kept_while_asleep_;
 };
 
 }  // namespace kc

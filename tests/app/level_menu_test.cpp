@@ -1,9 +1,8 @@
-#include "app/level_menu.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "app/app.h"
 #include "support/scenario.h"
 
 namespace kc::test {

@@ -188,6 +188,35 @@ TEST(ConsoleTypeAhead, WhileTheGameWaitsForTheSoundQueueOnlyFifteenKeysWait) {
   }
 }
 
+// A visible moment (the arrows of a hit, a step of the title) keeps every key that waits
+// when it begins; of the keys that arrive while it lasts, only what a PC's type-ahead has
+// room for stays.
+TEST(ConsoleTypeAhead, AVisibleMomentKeepsWhatWaitsAndOnlyATypeAheadOfWhatArrives) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  constexpr std::int64_t kMomentUs = 100'000;
+  struct Case {
+    const char* name;
+    std::string before;  // waiting when the moment begins
+    std::string during;  // arriving 1 ms apart while it lasts
+    std::string kept;
+  };
+  for (const Case& c :
+       {Case{"a burst waiting", letters.substr(0, 30), "", letters.substr(0, 30)},
+        Case{"arriving meanwhile", "", letters, letters.substr(0, 15)},
+        Case{"both", "abcde", letters.substr(5), letters.substr(0, 15)},
+        Case{"a full type-ahead waiting", letters.substr(0, 20), "xyz", letters.substr(0, 20)}}) {
+    ScriptedHost host;
+    Console console{host};
+    host.type(c.before);
+    for (const char key : c.during) host.after_ms(1).type(std::string(1, key));
+    console.show_moment(kMomentUs);
+    ASSERT_EQ(host.clock_us(), kMomentUs) << c.name;
+    std::string delivered;
+    for (std::string key = console.poll(); !key.empty(); key = console.poll()) delivered += key;
+    EXPECT_EQ(delivered, c.kept) << c.name;
+  }
+}
+
 TEST(ConsoleTypeAhead, ABurstAtAReadingScreenIsTakenWholeEvenAfterAFlood) {
   ScriptedHost host;
   Console console{host};

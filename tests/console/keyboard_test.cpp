@@ -52,17 +52,52 @@ TEST(Keyboard, ProgramTextIsCutToFifteenAndBufferIsBounded) {
   EXPECT_FALSE(k.push(PcKey::character('y')));
 }
 
-TEST(Keyboard, KeepingTheTypeAheadOnlyDropsTheNewestKeys) {
+std::string drained(Keyboard& k) {
+  std::string delivered;
+  for (std::string key = k.poll(); !key.empty(); key = k.poll()) delivered += key;
+  return delivered;
+}
+
+TEST(Keyboard, BehindTheKeysOnlyTheOldestTypeAheadStays) {
   Keyboard k;
   k.program(1, "xyz");
   k.push(PcKey::extended(scan::function_key(1)));
   for (char c = 'a'; c <= 't'; ++c) k.push(PcKey::character(static_cast<std::uint8_t>(c)));
-  EXPECT_EQ(k.keep_type_ahead_only(), 21 - Keyboard::kTypeAhead);
+  k.begin_busy(Keyboard::Busy::kBehindTheKeys);
+  EXPECT_FALSE(k.push(PcKey::character('u')));
+  k.end_busy();
   // A function key is one key of the fifteen, whatever its text.
-  std::string delivered;
-  for (std::string key = k.poll(); !key.empty(); key = k.poll()) delivered += key;
-  EXPECT_EQ(delivered, "xyzabcdefghijklmn");
-  EXPECT_EQ(k.keep_type_ahead_only(), 0u);
+  EXPECT_EQ(drained(k), "xyzabcdefghijklmn");
+}
+
+TEST(Keyboard, WhileBusyAKeyArrivingIsKeptOnlyWhileTheTypeAheadHasRoom) {
+  struct Case {
+    const char* name;
+    Keyboard::Busy busy;
+    std::string waiting;
+    std::string arriving;
+    std::string kept;
+  };
+  const std::string twenty = "abcdefghijklmnopqrst";
+  for (const Case& c : {
+           Case{"a moment, room for some", Keyboard::Busy::kForAMoment, "abcdefghijkl", "mnopqr",
+                "abcdefghijklmno"},
+           Case{"a moment, none waiting", Keyboard::Busy::kForAMoment, "", twenty,
+                twenty.substr(0, 15)},
+           Case{"a moment, more than fit waiting", Keyboard::Busy::kForAMoment, twenty, "uv",
+                twenty},
+           Case{"behind, more than fit waiting", Keyboard::Busy::kBehindTheKeys, twenty, "uv",
+                twenty.substr(0, 15)},
+       }) {
+    Keyboard k;
+    for (char ch : c.waiting) k.push(PcKey::character(static_cast<std::uint8_t>(ch)));
+    k.begin_busy(c.busy);
+    for (char ch : c.arriving) k.push(PcKey::character(static_cast<std::uint8_t>(ch)));
+    k.end_busy();
+    // No longer busy: a burst is taken whole again.
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(k.push(PcKey::character('-'))) << c.name;
+    EXPECT_EQ(drained(k), c.kept + std::string(20, '-')) << c.name;
+  }
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 // never for a fixed time, and the rounds count what the game itself reports.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -442,9 +441,12 @@ TEST_F(LevelEndToEnd, CtrlCWhileAnotherGameHoldsTheTableEndsTheProgram) {
 
   // Another game saving its result holds the table's lock, for as long as it likes.
   const std::string table_bytes = read_text_file(game.file("SCORE.DTA"));
-  const int held = ::open(game.file("SCORE.DTA").c_str(), O_RDONLY | O_CLOEXEC);
+  const int held = ::open(game.file("SCORE.DTA").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
   game.pane().type("N");
   const bool told = wait_for_row(game, 25, "Waiting for another game to save the table ...");
   EXPECT_TRUE(told);

@@ -160,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         Unusable{"UnknownType",
                  {"env TERM=unknown-terminal-xyz", ""},
                  "keycascade: the terminal type \"unknown-terminal-xyz\" is unknown"},
+        // A type that would retitle the terminal and turn it red is named as text.
+        Unusable{"TypeWithEscapes",
+                 {"env TERM=\"$(printf 'kct\\033]0;owned\\007\\033[31m')\"", ""},
+                 "keycascade: the terminal type \"kct\\x1b]0;owned\\x07\\x1b[31m\" is unknown"},
         Unusable{"NoType", {"env -u TERM", ""}, "keycascade: the terminal type is not set"},
         Unusable{"CannotPlaceTheCursor", {"env TERM=dumb", ""}, "cannot place the cursor"},
         Unusable{"OutputNotATerminal",

@@ -1,10 +1,9 @@
-#include "records/play_again_questions.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "content/content.h"
+#include "records/records.h"
 #include "support/scenario.h"
 #include "table/score_dir.h"
 

@@ -76,18 +76,6 @@ class ScratchFolder {
   test::TempDirectory folder_{"kc-soak"};
 };
 
-constexpr Screen kEveryScreen[] = {
-    Screen::kTitle,         Screen::kTitlePrompt, Screen::kInstructions,
-    Screen::kLevelMenu,     Screen::kLevelSetup,  Screen::kNameEntry,
-    Screen::kSkillQuestion, Screen::kLevelStart,  Screen::kFingerPlacement,
-    Screen::kDrillPage1,    Screen::kDrillPage2,  Screen::kDrillPage3,
-    Screen::kDrillPage4,    Screen::kLetterIntro, Screen::kLetterRound,
-    Screen::kLetterResults, Screen::kNoErrorPage, Screen::kWordPartStart,
-    Screen::kWordDrill,     Screen::kWordIntro,   Screen::kWordInstructions,
-    Screen::kWordRound,     Screen::kWordResults, Screen::kPlayAgain,
-    Screen::kAdvancement,   Screen::kTopTen,
-};
-
 bool in_a_level(Screen s) {
   return s != Screen::kTitle && s != Screen::kTitlePrompt && s != Screen::kInstructions &&
          s != Screen::kLevelMenu;

@@ -1,7 +1,7 @@
 #include "support/scenario.h"
 
+#include "app/app.h"
 #include "app/flow.h"
-#include "app/title_prompt.h"
 
 namespace kc::test {
 
@@ -30,18 +30,6 @@ Screen Scenario::run(Screen first) {
 Screen Scenario::step(Screen screen) {
   visited.push_back(screen);
   return show_screen(game, screen);
-}
-
-std::string Scenario::row(int r) const {
-  std::string bytes = console.screen().row_bytes(r);
-  while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-  return bytes;
-}
-
-std::string Scenario::cells(int r, int column, int length) const {
-  std::string bytes;
-  for (int c = column; c < column + length; ++c) bytes.push_back(static_cast<char>(cell(r, c)));
-  return bytes;
 }
 
 int Scenario::beeps() const {

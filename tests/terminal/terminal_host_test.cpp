@@ -31,7 +31,7 @@
 #include "console/tone.h"
 #include "support/process_io.h"
 #include "support/pty_child.h"
-#include "support/tiny_terminal.h"
+#include "support/terminal_picture.h"
 
 namespace kc {
 namespace {
@@ -580,8 +580,8 @@ TEST(TerminalHostOnATerminal, DrawsFortyColumnsAsNarrowLettersAndBlanks) {
   // U+FF00 to U+FF7F, the full-width letters among them, all start so in UTF-8.
   EXPECT_EQ(output.find("\xEF\xBC"), std::string::npos) << printable(output);
   EXPECT_EQ(output.find("\xEF\xBD"), std::string::npos) << printable(output);
-  test::TinyTerminal terminal(30, 100, true);
-  terminal.feed(output);
+  test::TerminalPicture terminal(30, 100, {.strict = false});
+  terminal.apply(output);
   // Screen row 12 is terminal row 13, from 0; column 16 of 40 is terminal column 10 + 30.
   EXPECT_EQ(terminal.row_text(13).substr(40, 20), "K E Y C A S C A D E ");
   EXPECT_EQ(terminal.row_text(13).substr(0, 40), std::string(40, ' '));
@@ -655,12 +655,13 @@ TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
   if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 2u);
-  test::TinyTerminal terminal(c.rows, c.columns, c.erases_in_colour);
-  terminal.feed(steps[0]);
+  test::TerminalPicture terminal(c.rows, c.columns,
+                                 {.strict = false, .erases_in_colour = c.erases_in_colour});
+  terminal.apply(steps[0]);
   int not_black = 0;
   for (int y = 0; y < c.rows; ++y) {
     for (int x = 0; x < c.columns; ++x) {
-      if (terminal.at(y, x).background != 0) ++not_black;
+      if (terminal.background(y, x) != 0) ++not_black;
     }
   }
   EXPECT_EQ(not_black, 0) << printable(steps[0]);
@@ -669,14 +670,15 @@ TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
   const std::string text = c.fits ? "LEVEL 1" : "needs a terminal";
   const std::size_t at = shown.find(text);
   ASSERT_NE(at, std::string::npos) << shown;
-  const auto& cell =
-      terminal.at(static_cast<int>(at) / (c.columns + 1), static_cast<int>(at) % (c.columns + 1));
-  EXPECT_EQ(cell.foreground, 7) << "light grey";
+  EXPECT_EQ(terminal.foreground(static_cast<int>(at) / (c.columns + 1),
+                                static_cast<int>(at) % (c.columns + 1)),
+            7)
+      << "light grey";
   // The end gives the terminal its own colours back.
-  terminal.feed(steps[1]);
-  terminal.feed("\x1B[Hx");
-  EXPECT_EQ(terminal.at(0, 0).background, test::TinyTerminal::kDefaultColour);
-  EXPECT_EQ(terminal.at(0, 0).foreground, test::TinyTerminal::kDefaultColour);
+  terminal.apply(steps[1]);
+  terminal.apply("\x1B[Hx");
+  EXPECT_EQ(terminal.background(0, 0), test::TerminalPicture::kDefaultColour);
+  EXPECT_EQ(terminal.foreground(0, 0), test::TerminalPicture::kDefaultColour);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -108,7 +108,7 @@ TEST(TerminalOutput, ForgetsTheCursorInTheLastColumnAndSparesTheLastCellWithoutX
   caps.moves_after_last_column = false;
   TerminalOutput out(caps, true);
   // Such a terminal scrolls once its bottom-right cell is written.
-  TerminalPicture picture(25, 80, true);
+  TerminalPicture picture(25, 80, {.scrolls_at_last_cell = true});
   out.set_size(25, 80);
   out.move_to(3, 79);
   out.put(U'x');

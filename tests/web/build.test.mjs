@@ -2,17 +2,16 @@
 // worker's version and file list, and the compressed copies served to browsers that take
 // them. No browser needed.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { get } from 'node:http';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
-import { webRoot } from './harness.mjs';
+import { serve, webRoot } from './harness.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 
@@ -56,16 +55,6 @@ describe('the offline worker', () => {
   });
 });
 
-function freePort() {
-  return new Promise((found) => {
-    const probe = createServer();
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => found(port));
-    });
-  });
-}
-
 function fetchRaw(url, acceptEncoding, more = {}) {
   return new Promise((done, fail) => {
     const headers = acceptEncoding === null ? { ...more } : { 'Accept-Encoding': acceptEncoding, ...more };
@@ -78,22 +67,11 @@ function fetchRaw(url, acceptEncoding, more = {}) {
 }
 
 describe('the local server', () => {
-  const server = {};
+  let server;
   before(async () => {
-    const port = await freePort();
-    server.process = spawn('python3', [join(root, 'web/serve.py'), '--directory', webRoot, '--port', String(port)],
-                           { stdio: 'ignore' });
-    server.url = `http://127.0.0.1:${port}/`;
-    for (;;) {
-      try {
-        await fetchRaw(server.url, null);
-        break;
-      } catch {
-        await new Promise((wake) => setTimeout(wake, 50));
-      }
-    }
+    server = await serve();
   });
-  after(() => server.process?.kill());
+  after(() => server?.close());
 
   test('sends the build\'s brotli or gzip copy to a browser that takes it, and the file otherwise', async () => {
     const cases = [

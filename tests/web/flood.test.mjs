@@ -1,6 +1,6 @@
 // A flood of keys in the page: pasted at the name prompt, where every key past the 79th
-// beeps until the sound queue is full and the game waits for room. The page then keeps only a
-// PC's type-ahead of what arrives, so the game answers again within moments.
+// beeps until the sound queue is full and the game waits for room. The game then keeps only a
+// PC's type-ahead of what arrives, so it answers again within moments.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 

@@ -280,7 +280,7 @@ describe('offline and installable', () => {
     await gateSays(page, GATE_KEY);
     // The offline worker has stored the page's files and serves this page.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
-    server.close();
+    await server.close();
     await page.reload();
     await gateSays(page, GATE_KEY);
     await page.keyboard.press('Enter');

@@ -279,7 +279,7 @@ describe('two tabs on a plain-http origin', () => {
   });
   after(async () => {
     await plain.browser?.close();
-    plain.server?.close();
+    await plain.server?.close();
   });
 
   // A page of the origin without a game that takes the table's lock and keeps it until told.

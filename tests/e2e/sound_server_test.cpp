@@ -1,0 +1,164 @@
+// The real program with a real sound server: a PulseAudio server of the test's own, whose
+// null sink records what it is given. Once the title's tunes have ended nothing of the
+// program wakes at all, and a tone after that silence still reaches the sink whole.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "audio/pcm_analysis.h"
+#include "console/tone.h"
+#include "support/private_sound_server.h"
+#include "support/pty_child.h"
+#include "support/temp_directory.h"
+
+namespace kc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The turns on a processor that all of a process's threads have had so far: every wake-up
+// counts, however short.
+std::uint64_t wake_ups(pid_t pid) {
+  std::uint64_t total = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    std::uint64_t run = 0, waited = 0, slices = 0;
+    if (stat >> run >> waited >> slices) total += slices;
+  }
+  return total;
+}
+
+// Reads what the game draws until `text` has come (false after 40 s).
+class Screen {
+ public:
+  explicit Screen(const test::PtyChild& game) : game_(game) {}
+  bool wait_for(const std::string& text) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (output_.find(text, seen_) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          give_up - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd ready{game_.master(), POLLIN, 0};
+      if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(game_.master(), buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      output_.append(buffer, static_cast<std::size_t>(n));
+      // A program in the C locale asks whether the terminal decodes UTF-8: it does.
+      if (output_.find("\x1B[6n", answered_) != std::string::npos) {
+        answered_ = output_.size();
+        game_.type("\x1B[1;2R");
+      }
+    }
+    seen_ = output_.find(text, seen_) + text.size();
+    return true;
+  }
+
+ private:
+  const test::PtyChild& game_;
+  std::string output_;
+  std::size_t seen_ = 0;
+  std::size_t answered_ = 0;
+};
+
+// Waits (at most 30 s) until `done()` holds, looking every 20 ms.
+template <typename Condition>
+bool wait_until(Condition done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::vector<test::SoundSegment> tones_in(const std::vector<std::int16_t>& pcm) {
+  // Gaps of at least 10 ms: the smoothed edges of a square wave touch 0 now and then.
+  return test::sound_segments(pcm, test::SinkRecording::kRate / 100);
+}
+
+TEST(SoundServer, SilentAtTheMenuAfterTheTitleTunesAndABeepAfterThatReachesTheSink) {
+  if (!test::PrivateSoundServer::installed()) GTEST_SKIP() << "pulseaudio is not installed";
+  const test::PrivateSoundServer server;
+  ASSERT_TRUE(server.ready()) << "the sound server did not start";
+  const test::SinkRecording recording(server);
+  const test::TempDirectory folder("kc-sound");
+  fs::copy_file(fs::path(KC_SOURCE_DIR) / "packaging" / "SCORE.DTA", folder.path() / "SCORE.DTA");
+
+  const std::string address = server.address();
+  const fs::path home = folder.path();
+  test::PtyChild game([&] {
+    if (chdir(home.c_str()) != 0) return 127;
+    setenv("PULSE_SERVER", address.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    unsetenv("DISPLAY");
+    execl(KC_BINARY, KC_BINARY, static_cast<char*>(nullptr));
+    return 127;
+  });
+  ASSERT_TRUE(game.started());
+  Screen screen(game);
+  ASSERT_TRUE(screen.wait_for("PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS"));
+  game.type(" ");
+  ASSERT_TRUE(screen.wait_for("Enter the number of your choice"));
+
+  // The title's two tunes, all their notes, and then the stream closes.
+  const std::string notes = "ABCBCAFGEGFEABCFGGF";
+  ASSERT_TRUE(wait_until([&] { return tones_in(recording.samples()).size() >= notes.size(); }));
+  ASSERT_TRUE(wait_until([&] { return server.streams() == 0; }))
+      << "the stream stays open after the tunes";
+  // The quiet itself is what is looked at here: two seconds at the menu, no key typed.
+  const std::uint64_t before = wake_ups(game.pid());
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(wake_ups(game.pid()), before) << "the game woke at the menu with nothing to do";
+
+  // A choice out of range beeps.
+  game.type("0 ");
+  ASSERT_TRUE(screen.wait_for("YOU MUST ENTER A NUMBER FROM 1 TO 17"));
+  const std::size_t beep_frames =
+      static_cast<std::size_t>(kBeepTone.duration_us * test::SinkRecording::kRate / 1'000'000);
+  std::vector<std::int16_t> pcm;
+  ASSERT_TRUE(wait_until([&] {
+    pcm = recording.samples();
+    const auto tones = tones_in(pcm);
+    // Complete once the recording has gone on past the beep's end.
+    return tones.size() > notes.size() && pcm.size() > tones.back().end + beep_frames / 4;
+  })) << "the beep never reached the sink";
+
+  const auto tones = tones_in(pcm);
+  ASSERT_EQ(tones.size(), notes.size() + 1);
+  const int rate = test::SinkRecording::kRate;
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    const bool beep = i == notes.size();
+    SCOPED_TRACE(beep ? std::string("the beep") : std::string("note ") + notes[i]);
+    const std::span<const std::int16_t> sound(pcm.data() + tones[i].begin, tones[i].length());
+    const double wanted_hz = beep ? kBeepTone.frequency_hz : note_frequency_hz(notes[i]);
+    EXPECT_NEAR(test::measured_frequency_hz(sound, rate), wanted_hz, 2.0);
+    const double wanted_us = static_cast<double>(beep ? kBeepTone.duration_us : kNoteDurationUs);
+    // A tone that opens a stream may lose its first few milliseconds in the recording: the
+    // server rewinds the sink to mix the new stream in sooner, and its monitor, which has
+    // already passed on the samples rewound over, never gets them again.
+    const bool opens_a_stream = i == 0 || beep;
+    const double tolerance_us = opens_a_stream ? 5'000.0 : 1'000.0;
+    EXPECT_NEAR(static_cast<double>(tones[i].length()) * 1e6 / rate, wanted_us, tolerance_us);
+    if (i > 0 && !beep) {
+      const double gap_us = static_cast<double>(tones[i].begin - tones[i - 1].end) * 1e6 / rate;
+      EXPECT_NEAR(gap_us, static_cast<double>(kNoteGapUs), 1'000.0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kc
