@@ -111,8 +111,9 @@ describe('in a round', () => {
     assert.deepEqual(await where(page, '#screen'), below);
     await page.keyboard.press('Escape');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'key-catcher');
-    // With the mouse: moved, it shows the way there for a moment.
-    assert.equal(await page.isVisible('#to-help'), false);
+    // With the mouse: moved, it shows the way there for a moment (gone once the mouse has
+    // been still a while).
+    await page.waitForSelector('#to-help', { state: 'hidden' });
     await page.mouse.move(100, 100);
     await page.mouse.move(120, 110);
     await page.click('#to-help');

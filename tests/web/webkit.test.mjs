@@ -1,6 +1,6 @@
 // The game in Safari's engine: Debian's WebKitGTK MiniBrowser, driven through WebKitWebDriver
-// on an X display of the test's own, plays a level to the top-ten table, and the table is
-// still there after a reload.
+// on an X display of the test's own, plays a level to the top-ten table, Alt+P reaches the
+// page's buttons while the game has the keys, and the table is still there after a reload.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -104,6 +104,11 @@ test('a level played in WebKit reaches the table, which a reload keeps', async (
   writeFileSync(join(shots, 'webkit-table.png'), shot);
   const rows = await screenRows(page);
   assert.deepEqual(await litRows(page, shot), rows.map((text) => text.trim() !== ''));
+  // While the game has the keys, Alt+P takes them to the page's buttons and ESC gives them back.
+  await page.keyboard.press('Alt+P');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'download-table');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'key-catcher');
 
   await page.reload();
   await passGate(page);
