@@ -41,8 +41,9 @@ if [ "$profile" = test ] || [ "$profile" = fuzz ]; then
   # A sound server with a null sink and its tools, for the tests that play real sound into
   # a sink of their own and record it.
   packages+=(pulseaudio pulseaudio-utils)
-  # The package checked by lintian, and its manual page by man.
-  packages+=(lintian man-db)
+  # The package checked by lintian, and its manual page by man; the window's desktop entry and
+  # metainfo by their validators.
+  packages+=(lintian man-db desktop-file-utils appstream)
   # scripts/test.sh checks the sources' layout with clang-format.
   packages+=(clang-format)
   # The shared-table tests make real users and groups (useradd, groupadd) and wait for one

@@ -11,7 +11,10 @@
 namespace kc {
 namespace {
 
-constexpr std::array<int, 4> kQuitSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default ends the program, but for the faults (crash_restore.h), the stop
+// and the file-size limit: the terminal is put back before the end, whichever it is.
+constexpr std::array kQuitSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2,
+                                     SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF};
 
 volatile std::sig_atomic_t g_quit_signal = 0;
 volatile std::sig_atomic_t g_continued = 0;
@@ -20,6 +23,7 @@ bool g_installed = false;
 struct sigaction g_previous[kQuitSignals.size()];
 struct sigaction g_previous_winch;
 struct sigaction g_previous_cont;
+struct sigaction g_previous_xfsz;
 
 void wake() {
   const int saved_errno = errno;
@@ -95,6 +99,12 @@ SignalPipe::SignalPipe() {
   for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
     sigaction(kQuitSignals[i], &action, &g_previous[i]);
   }
+  // A write beyond the file-size limit then fails with EFBIG, which the save reports and the
+  // sound's set-up survives, instead of killing the program mid-game.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &g_previous_xfsz);
   g_installed = true;
 }
 
@@ -104,6 +114,7 @@ SignalPipe::~SignalPipe() {
   for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
     sigaction(kQuitSignals[i], &g_previous[i], nullptr);
   }
+  sigaction(SIGXFSZ, &g_previous_xfsz, nullptr);
   close(read_fd_);
   close(g_write_fd);
   g_write_fd = -1;

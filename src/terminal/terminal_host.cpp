@@ -53,15 +53,23 @@ int get_byte(wint_t* ch) {
   return c >= KEY_MIN ? KEY_CODE_YES : OK;
 }
 
+TextEncoding encoding_of(const CursesSession& curses) {
+  if (curses.utf8()) return TextEncoding::kUtf8;
+  return curses.reads_bytes() ? TextEncoding::kLatin1 : TextEncoding::kLocale;
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(const SinkMaker& make_sink)
-    : output_(read_terminal_caps(), curses_.utf8()),
+    : output_(read_terminal_caps(), encoding_of(curses_), curses_.users_colours()),
       sink_(make_sink([this] { output_.ring_bell(); })) {
   signals_.watch_window_changes();
   signals_.watch_continue();
   // Ctrl+Z leaves the shell the terminal's own cursor and colours, as the end does.
   suspend_.install(output_.restore_sequence());
+  // A crash leaves the shell a usable terminal too, before the program dies.
+  crash_.install(output_.rescue_sequence(), curses_.saved_modes());
+  output_.take_colours();
 #ifdef KC_HAVE_TIMER_SLACK
   // The rounds wake every few milliseconds on a schedule: the kernel may otherwise add its
   // default slack of 50 microseconds to each wake-up, and more on a busy machine. Where there
@@ -87,6 +95,7 @@ void TerminalHost::restore() {
   sink_->stop();
   output_.restore_cursor();
   send();
+  crash_.remove();
   curses_.restore();
 }
 
@@ -291,7 +300,9 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us) {
   if (fds[0].revents != 0) {
     signals_.drain();
     if (signals_.take_continued()) {
-      // Back from a suspension: the terminal shows what the shell left there.
+      // Back from a suspension: the terminal shows what the shell left there, in the user's
+      // colours.
+      output_.take_colours();
       full_redraw_ = true;
       draw();
     }

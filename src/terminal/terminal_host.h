@@ -7,6 +7,7 @@
 
 #include "audio/audio_sink.h"
 #include "console/host.h"
+#include "terminal/crash_restore.h"
 #include "terminal/curses_session.h"
 #include "terminal/key_decoder.h"
 #include "terminal/signal_pipe.h"
@@ -66,6 +67,7 @@ class TerminalHost final : public Host {
   SignalPipe signals_;
   CursesSession curses_;
   SuspendRestore suspend_;
+  CrashRestore crash_;
   TerminalOutput output_;
   std::unique_ptr<AudioSink> sink_;
   KeyDecoder decoder_;

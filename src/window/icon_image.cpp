@@ -1,5 +1,7 @@
 #include "window/icon_image.h"
 
+#include <algorithm>
+
 #include "window/pc_font.h"
 #include "window/pc_palette.h"
 
@@ -7,12 +9,12 @@ namespace kc {
 
 std::vector<std::uint32_t> icon_pixels(int size) {
   constexpr std::uint8_t kGlyph = 'K';
-  const int scale = size * 3 / 4 / kGlyphHeight;
+  // At the smallest sizes the glyph fills the icon.
+  const int scale = std::max(1, size * 3 / 4 / kGlyphHeight);
   const int left = (size - 2 * kGlyphWidth * scale) / 2;
   const int top = (size - kGlyphHeight * scale) / 2;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size),
                                     kPcPalette[kScreenPaper]);
-  if (scale == 0) return pixels;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const int gx = x < left ? -1 : (x - left) / (2 * scale);

@@ -56,17 +56,21 @@ export function serve({ log = false } = {}) {
   });
 }
 
-// Debian's Chromium, found on the PATH.
-export function chromiumPath() {
-  if (process.env.KC_CHROMIUM) return process.env.KC_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
+// The first of the names found on the PATH; hint says how to install one.
+export function onPath(names, hint) {
+  for (const name of names) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
     } catch {
       // try the next name
     }
   }
-  throw new Error('no chromium on the PATH (apt-get install chromium)');
+  throw new Error(`none of ${names.join(', ')} on the PATH (${hint})`);
+}
+
+// Debian's Chromium, found on the PATH.
+export function chromiumPath() {
+  return process.env.KC_CHROMIUM || onPath(['chromium', 'chromium-browser'], 'apt-get install chromium');
 }
 
 export function launch() {

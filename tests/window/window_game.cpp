@@ -68,7 +68,8 @@ WindowScreen read_screen(const XDisplay::Picture& picture) {
           // The middle of the glyph pixel's square.
           const int x = place.left + (column * kGlyphWidth + gx) * place.scale + place.scale / 2;
           const int y = place.top + (row * kGlyphHeight + gy) * place.scale + place.scale / 2;
-          if (picture.at(x, y) != 0) bitmap[static_cast<std::size_t>(gy)] |= 0x80 >> gx;
+          if (picture.at(x, y) != 0)
+            bitmap[static_cast<std::size_t>(gy)] |= static_cast<std::uint8_t>(0x80 >> gx);
         }
       }
       auto found = glyphs().find(bitmap);
