@@ -1,18 +1,13 @@
 // The game in the terminal it was started from (the terminal host).
 #include <exception>
 
+#include "app/program_name.h"
 #include "app/score_file_check.h"
 #include "audio/audio_output.h"
 #include "game/game.h"
 #include "main/run_game.h"
 #include "table/fatal_error.h"
 #include "terminal/terminal_host.h"
-
-namespace {
-
-constexpr const char* kProgramName = "keycascade";
-
-}  // namespace
 
 int main() {
   kc::Outcome outcome;
@@ -29,5 +24,5 @@ int main() {
     // The terminal could not be used, or the sound output not be set up.
     outcome = {1, 0, error.what()};
   }
-  return kc::finish(outcome, kProgramName);
+  return kc::finish(outcome, kc::kProgramName);
 }

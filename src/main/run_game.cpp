@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/flow.h"
+#include "app/program_name.h"
 #include "console/console.h"
 #include "console/escaped_text.h"
 #include "game/game.h"
@@ -26,7 +27,7 @@ Outcome run_game(Host& host) {
   } catch (const std::exception& error) {
     return {1, 0, error.what()};
   } catch (...) {
-    return {1, 0, "an unexpected error ended the program"};
+    return {1, 0, kUnexpectedFailure};
   }
 }
 

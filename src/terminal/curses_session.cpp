@@ -113,9 +113,9 @@ void CursesSession::set_modes() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(kEscapeDelayMs);
-  // Curses would otherwise break off drawing a frame whenever a key is waiting, and a screen
-  // that then waits for that key would stay half drawn. The game reads keys only when it
-  // polls, so every frame is drawn whole, in one write.
+  // Curses draws no frame of the game (the host writes each one itself, terminal_output.h),
+  // only the full-screen mode's first clear below and what endwin sends; a key already
+  // waiting must not make it break off even those.
   typeahead(-1);
   // Flow control off, so Ctrl+S and Ctrl+Q reach the game as keys; curses is told that this
   // is now its mode, so a return from suspension keeps it.

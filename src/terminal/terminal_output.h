@@ -28,8 +28,6 @@ class TerminalOutput {
   // default colours, the cells are drawn in them.
   TerminalOutput(TerminalCaps caps, TextEncoding encoding, UsersColours users = {});
 
-  const CursorSequences& cursor_sequences() const { return cursor_; }
-
   // The terminal is `lines` x `columns`; a change forgets where the cursor stands.
   void set_size(int lines, int columns);
   // Blanks the whole terminal, black like the PC's screen wherever the terminal clears in

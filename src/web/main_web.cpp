@@ -4,15 +4,13 @@
 #include <string>
 
 #include "app/flow.h"
+#include "app/program_name.h"
 #include "app/score_file_check.h"
 #include "console/console.h"
 #include "game/game.h"
 #include "web/web_host.h"
 
 namespace {
-
-// The page's one line, as a terminal run prints it to stderr.
-constexpr const char* kProgramName = "keycascade";
 
 EM_JS(void, kc_page_ended, (const char* message), { Module.kcPage.ended(UTF8ToString(message)); });
 
@@ -33,9 +31,10 @@ int main() {
   } catch (const std::exception& error) {
     message = error.what();
   } catch (...) {
-    message = "an unexpected error ended the program";
+    message = kc::kUnexpectedFailure;
   }
-  if (!message.empty()) message = std::string(kProgramName) + ": " + message;
+  // The page's one line, as a terminal run prints it to stderr.
+  if (!message.empty()) message = std::string(kc::kProgramName) + ": " + message;
   kc_page_ended(message.c_str());
   return message.empty() ? 0 : 1;
 }

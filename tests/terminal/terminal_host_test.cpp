@@ -67,7 +67,7 @@ struct ChildOptions {
   int rows = 30;
   int columns = 100;
   // Further environment of the child; an empty value removes the variable.
-  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> environment{};
   // The child runs as a job of a small shell, in a process group of its own in the
   // terminal's foreground, so that a stop signal really stops it (the group of a session's
   // leader has no one to continue it, and the kernel ignores its stops). The shell writes
@@ -75,16 +75,24 @@ struct ChildOptions {
   bool as_a_job = false;
   // What the terminal answers, at once, as a real terminal does, to each request it is sent:
   // the request and its answer. A request not listed is never answered.
-  std::vector<std::pair<std::string, std::string>> answers;
+  std::vector<std::pair<std::string, std::string>> answers{};
 };
 
-ChildOptions options_for(const std::string& term) {
-  ChildOptions options;
-  options.term = term;
-  return options;
+const std::string kStoppedMarker = "\x1B_stopped\x1B\\";
+// What the child writes to the terminal between its steps, for the test to split the output at.
+const std::string kStepMarker = "\x1B_step\x1B\\";
+
+void mark_step() {
+  if (write(STDOUT_FILENO, kStepMarker.data(), kStepMarker.size()) < 0) std::perror("marker");
 }
 
-const std::string kStoppedMarker = "\x1B_stopped\x1B\\";
+// A screen with LEVEL 1 at the start of `row`: the plain frame most cases draw.
+ScreenModel level_one_on_row(int row) {
+  ScreenModel screen;
+  screen.locate(row, 1);
+  screen.print("LEVEL 1");
+  return screen;
+}
 
 // Runs `job` in a process group of its own in the terminal's foreground, and plays the shell
 // that continues it after each stop; ends the process with the job.
@@ -127,7 +135,7 @@ class ChildOnTerminal {
  public:
   using Body = std::function<std::string(TerminalHost&, const Channel&)>;
   explicit ChildOnTerminal(const Body& body, const std::string& term = "")
-      : ChildOnTerminal(body, options_for(term)) {}
+      : ChildOnTerminal(body, ChildOptions{.term = term}) {}
 
   ChildOnTerminal(const Body& body, const ChildOptions& options) {
     int to_child[2];
@@ -268,6 +276,14 @@ class ChildOnTerminal {
   std::thread drain_;
 };
 
+// The child's findings, once it has finished, as `report`; the test is skipped where the host
+// cannot start on this machine (no description of the terminal type, say). A macro, as only
+// the test's own body can end it with a skip.
+#define KC_REPORT_OR_SKIP(report, child) \
+  ASSERT_TRUE((child).started());        \
+  auto report = (child).report();        \
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"]
+
 TEST(TerminalHostOnATerminal, AFrameThatMovesALetterIsOneWrite) {
   ChildOnTerminal child([](TerminalHost& host, const Channel&) {
     ScreenModel screen;
@@ -286,9 +302,7 @@ TEST(TerminalHostOnATerminal, AFrameThatMovesALetterIsOneWrite) {
     }
     return "writes=" + std::to_string(write_calls() - before);
   });
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   if (report["writes"] == "-1") GTEST_SKIP() << "no count of write calls on this system";
   // Curses left to itself writes each cursor movement out on its own: three or four writes a
   // frame, each a wake-up for the terminal.
@@ -297,13 +311,12 @@ TEST(TerminalHostOnATerminal, AFrameThatMovesALetterIsOneWrite) {
 
 // Splits the terminal's output at the markers the child writes between its steps.
 std::vector<std::string> split_at_markers(const std::string& output) {
-  const std::string marker = "\x1B_step\x1B\\";
   std::vector<std::string> parts;
   std::size_t from = 0;
-  for (std::size_t at = output.find(marker); at != std::string::npos;
-       at = output.find(marker, from)) {
+  for (std::size_t at = output.find(kStepMarker); at != std::string::npos;
+       at = output.find(kStepMarker, from)) {
     parts.push_back(output.substr(from, at - from));
-    from = at + marker.size();
+    from = at + kStepMarker.size();
   }
   parts.push_back(output.substr(from));
   return parts;
@@ -334,12 +347,9 @@ TEST_P(CursorOnEachTerminal, SendsTheShapesAndGivesTheCursorBack) {
       [](TerminalHost& host, const Channel&) {
         const auto step = [&host](const ScreenModel& screen) {
           host.present(screen);
-          const std::string marker = "\x1B_step\x1B\\";
-          if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+          mark_step();
         };
-        ScreenModel screen;
-        screen.locate(3, 1);
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(3);
         step(screen);  // the first frame, cursor hidden
         screen.locate(5, 10);
         screen.set_cursor_visible(true);
@@ -355,9 +365,7 @@ TEST_P(CursorOnEachTerminal, SendsTheShapesAndGivesTheCursorBack) {
         return std::string("done=1");
       },
       c.term);
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 6u) << printable(child.output());
   // The terminal is 30 x 100, so row 5, column 10 of the screen is its row 7, column 20.
@@ -404,23 +412,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalHostOnATerminal, DrawsEverythingAgainWhenTheProgramGoesOn) {
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel&) {
-        ScreenModel screen;
-        screen.locate(3, 1);
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(3);
         screen.locate(5, 10);
         screen.set_cursor_visible(true);
         host.present(screen);
-        const std::string marker = "\x1B_step\x1B\\";
-        if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+        mark_step();
         kill(getpid(), SIGCONT);
         host.sleep_until(host.now_us() + 100'000);
         host.present(screen);  // nothing changed since: nothing more is sent
         return std::string("done=1");
       },
       "xterm-256color");
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 2u);
   const std::string& again = steps[1];
@@ -436,22 +439,18 @@ TEST(TerminalHostOnATerminal, DrawsEverythingAgainWhenTheProgramGoesOn) {
 TEST(TerminalHostOnATerminal, ABeepRingsTheBellAtOnce) {
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel&) {
-        ScreenModel screen;
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(1);
         host.present(screen);
-        const std::string marker = "\x1B_step\x1B\\";
-        if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+        mark_step();
         host.sound(kBeepTone, host.now_us());
-        if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+        mark_step();
         host.sound(kBeepTone, host.now_us() + 30'000);
         host.sleep_until(host.now_us() + 100'000);
         host.present(screen);
         return std::string("done=1");
       },
       "xterm-256color");
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 3u);
   EXPECT_EQ(std::count(steps[0].begin(), steps[0].end(), '\a'), 0) << printable(steps[0]);
@@ -485,8 +484,7 @@ TEST(TerminalHostOnATerminal, TakesHomeAndEndInEachSpelling) {
   ASSERT_TRUE(child.started());
   ASSERT_EQ(child.channel().receive(), "ready");
   child.type(typed);
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   EXPECT_EQ(report["keys"], "0:71,0:79,0:71,0:79,0:71,0:79,0:71,0:79");
 }
 
@@ -543,8 +541,7 @@ TEST_P(KeysAroundWaits, AreFoundAsSoonAsTheyArrive) {
       child.channel().send("go");
       break;
   }
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   EXPECT_EQ(report["found"], c.found ? "1" : "0");
   EXPECT_EQ(report["keys"], c.found ? "k" : "none");
   const long waited = std::stol(report["waited_ms"]);
@@ -566,12 +563,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, KeysAroundWaits,
                            return std::string(param_info.param.name);
                          });
 
-// Writes the marker the test splits the terminal's output at.
-void mark_step() {
-  const std::string marker = "\x1B_step\x1B\\";
-  if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
-}
-
 // The title's 40 columns fill the 80 of the area as letters with a blank after each: the
 // full-width forms would be boxes in every font without East Asian letters.
 TEST(TerminalHostOnATerminal, DrawsFortyColumnsAsNarrowLettersAndBlanks) {
@@ -585,9 +576,7 @@ TEST(TerminalHostOnATerminal, DrawsFortyColumnsAsNarrowLettersAndBlanks) {
         return std::string("done=1");
       },
       "xterm-256color");
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::string& output = child.output();
   // U+FF00 to U+FF7F, the full-width letters among them, all start so in UTF-8.
   EXPECT_EQ(output.find("\xEF\xBC"), std::string::npos) << printable(output);
@@ -604,9 +593,7 @@ TEST(TerminalHostOnATerminal, DrawsFortyColumnsAsNarrowLettersAndBlanks) {
 TEST(TerminalHostOnATerminal, AClearOfTheScreenClearsTheTerminal) {
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel&) {
-        ScreenModel screen;
-        screen.locate(3, 1);
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(3);
         host.present(screen);
         mark_step();
         screen.locate(3, 1);
@@ -620,9 +607,7 @@ TEST(TerminalHostOnATerminal, AClearOfTheScreenClearsTheTerminal) {
         return std::string("done=1");
       },
       "xterm-256color");
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 3u) << printable(child.output());
   EXPECT_EQ(steps[1].find("\x1B[2J"), std::string::npos) << printable(steps[1]);
@@ -652,24 +637,19 @@ class BlackToTheEdges : public ::testing::TestWithParam<MarginCase> {};
 // blanks.
 TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
   const MarginCase c = GetParam();
-  ChildOptions options;
-  options.term = c.term;
-  options.rows = c.rows;
-  options.columns = c.columns;
-  options.environment = {{"COLORTERM", c.colorterm}};
+  const ChildOptions options{.term = c.term,
+                             .rows = c.rows,
+                             .columns = c.columns,
+                             .environment = {{"COLORTERM", c.colorterm}}};
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel&) {
-        ScreenModel screen;
-        screen.locate(1, 1);
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(1);
         host.present(screen);
         mark_step();
         return std::string("done=1");
       },
       options);
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 2u);
   test::TerminalPicture terminal(c.rows, c.columns,
@@ -725,14 +705,10 @@ INSTANTIATE_TEST_SUITE_P(
 // While the notice of a too small terminal stands the player sees nothing of the game, so
 // what is typed then is dropped; once the terminal is big enough, keys count again.
 TEST(TerminalHostOnATerminal, DropsKeysTypedBehindTheTooSmallNotice) {
-  ChildOptions options;
-  options.term = "xterm-256color";
-  options.rows = 20;
-  options.columns = 60;
+  const ChildOptions options{.term = "xterm-256color", .rows = 20, .columns = 60};
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel& channel) {
-        ScreenModel screen;
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(1);
         host.present(screen);  // hidden behind the notice
         channel.send("small");
         channel.receive();  // typed
@@ -760,8 +736,7 @@ TEST(TerminalHostOnATerminal, DropsKeysTypedBehindTheTooSmallNotice) {
   child.resize(30, 100);
   ASSERT_TRUE(child.wait_for_output("LEVEL 1"));
   child.type("k");
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   EXPECT_EQ(report["while_small"], "0");
   EXPECT_EQ(report["keys"], "k") << printable(child.output());
 }
@@ -769,9 +744,7 @@ TEST(TerminalHostOnATerminal, DropsKeysTypedBehindTheTooSmallNotice) {
 // Ctrl+Z gives the shell the terminal's own cursor and colours back before the program stops,
 // as the end does; once it goes on, the thin cursor is set again.
 TEST(TerminalHostOnATerminal, GivesTheCursorBackBeforeStopping) {
-  ChildOptions options;
-  options.term = "xterm-256color";
-  options.as_a_job = true;
+  const ChildOptions options{.term = "xterm-256color", .as_a_job = true};
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel&) {
         ScreenModel screen;
@@ -786,9 +759,7 @@ TEST(TerminalHostOnATerminal, GivesTheCursorBackBeforeStopping) {
         return std::string("done=1");
       },
       options);
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 2u) << printable(child.output());
   const std::string& after = steps[1];
@@ -819,9 +790,8 @@ class PlainLocale : public ::testing::TestWithParam<PlainLocaleCase> {};
 // (the full block as #, the arrow as ^), and its Latin-1 letters are read as such.
 TEST_P(PlainLocale, DrawsAndReadsAsTheTerminalAnswers) {
   const PlainLocaleCase c = GetParam();
-  ChildOptions options;
-  options.term = "xterm-256color";
-  options.environment = {{"LC_ALL", "C"}, {"LC_CTYPE", ""}, {"LANG", ""}};
+  ChildOptions options{.term = "xterm-256color",
+                       .environment = {{"LC_ALL", "C"}, {"LC_CTYPE", ""}, {"LANG", ""}}};
   if (c.answer != nullptr) options.answers = {{"\x1B[6n", c.answer}};
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel& channel) {
@@ -842,8 +812,7 @@ TEST_P(PlainLocale, DrawsAndReadsAsTheTerminalAnswers) {
   ASSERT_EQ(child.channel().receive(), "drawn");
   EXPECT_NE(child.output_so_far().find("\x1B[6n"), std::string::npos) << "asked";
   child.type(c.typed);
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 2u);
   // The question's own bytes come before the first frame, which starts with its clear.
@@ -913,9 +882,7 @@ TEST_P(UsersColoursOnEachEnding, TakesThePcColoursAndGivesTheUsersBack) {
   const Ending how = ending;
   ChildOnTerminal child(
       [how](TerminalHost& host, const Channel& channel) {
-        ScreenModel screen;
-        screen.locate(1, 1);
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(1);
         screen.set_cursor_visible(true);
         screen.set_cursor_shape(7, 7);
         host.present(screen);
@@ -943,8 +910,7 @@ TEST_P(UsersColoursOnEachEnding, TakesThePcColoursAndGivesTheUsersBack) {
     ASSERT_EQ(child.channel().receive(), "ready");
     child.type("\x03");
   }
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::map<Ending, std::pair<std::string, std::string>> outcomes = {
       {Ending::kExit, {"done", "1"}},
       {Ending::kCtrlC, {"quit", std::to_string(SIGINT)}},
