@@ -14,6 +14,18 @@
 
 namespace kc {
 
+Outcome failure_outcome() {
+  try {
+    throw;
+  } catch (const FatalError& error) {
+    return {2, 0, error.what()};
+  } catch (const std::exception& error) {
+    return {1, 0, error.what()};
+  } catch (...) {
+    return {1, 0, kUnexpectedFailure};
+  }
+}
+
 Outcome run_game(Host& host) {
   try {
     Console console(host);
@@ -22,12 +34,8 @@ Outcome run_game(Host& host) {
     return {};
   } catch (const QuitRequested& quit) {
     return {quit.signal_number == 0 ? 0 : 128 + quit.signal_number, quit.signal_number, {}};
-  } catch (const FatalError& error) {
-    return {2, 0, error.what()};
-  } catch (const std::exception& error) {
-    return {1, 0, error.what()};
   } catch (...) {
-    return {1, 0, kUnexpectedFailure};
+    return failure_outcome();
   }
 }
 

@@ -119,6 +119,9 @@ TerminalCaps read_terminal_caps() {
   caps.grey_on_black = pc_grey_on_black(
       depth, [](int colour) { return with_parameter("setaf", colour); },
       [](int colour) { return with_parameter("setab", colour); });
+  caps.reverse = capability("rev");
+  caps.underline = capability("smul");
+  caps.plain = capability("sgr0");
   caps.exit_keypad = capability("rmkx");
   caps.exit_alternate_screen = capability("rmcup");
   caps.vte = std::getenv("VTE_VERSION") != nullptr;

@@ -22,6 +22,9 @@ struct TerminalCaps {
   std::string reset_style;              // Se
   std::string default_colours;          // op, else sgr0
   std::string grey_on_black;            // the PC's colours, as pc_grey_on_black chooses them
+  std::string reverse;                  // rev
+  std::string underline;                // smul
+  std::string plain;                    // sgr0: every attribute and colour off
   std::string exit_keypad;              // rmkx
   std::string exit_alternate_screen;    // rmcup
   std::string bell;                     // bel, else flash: the visible bell

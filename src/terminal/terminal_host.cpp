@@ -152,15 +152,21 @@ void TerminalHost::draw() {
     output_.clear_screen();
     paint_margin(layout);
     forget_frame(drawn_);
+    marked_ = {};
     full_redraw_ = false;
   }
   const CursorLook look = look_of(shown_->cursor());
+  const bool marks = output_.marks_cursor_cell();
   // Hidden before the cells change, so that it never flickers across them.
-  if (look == CursorLook::kHidden) output_.set_cursor(look);
+  if (look == CursorLook::kHidden || marks) output_.set_cursor(CursorLook::kHidden);
   diff_frame(*shown_, drawn_, changes_);
   with_short_gaps_written(changes_, drawn_, writes_);
   output_.put_cells(writes_, layout.top, layout.left);
-  if (look != CursorLook::kHidden) draw_cursor(layout, look);
+  if (marks) {
+    mark_cursor(layout, look);
+  } else if (look != CursorLook::kHidden) {
+    draw_cursor(layout, look);
+  }
   send();
 }
 
@@ -182,6 +188,23 @@ void TerminalHost::draw_cursor(const FrameLayout& layout, CursorLook look) {
   output_.move_to(layout.top + cursor.row - 1,
                   layout.left + terminal_column_of(*shown_, cursor.column));
   output_.set_cursor(look);
+}
+
+void TerminalHost::mark_cursor(const FrameLayout& layout, CursorLook look) {
+  const ScreenModel::Cursor& cursor = shown_->cursor();
+  MarkedCell now;
+  const int column = terminal_column_of(*shown_, cursor.column);
+  if (look != CursorLook::kHidden && column < FrameLayout::kColumns) now = {cursor.row - 1, column};
+  if (marked_.row >= 0 && (marked_.row != now.row || marked_.column != now.column)) {
+    output_.move_to(layout.top + marked_.row, layout.left + marked_.column);
+    output_.put(drawn_[marked_.row][marked_.column]);
+  }
+  // Marked again at every frame: a change of the cell itself has just written it plain.
+  if (now.row >= 0) {
+    output_.move_to(layout.top + now.row, layout.left + now.column);
+    output_.put_marked(drawn_[now.row][now.column], look);
+  }
+  marked_ = now;
 }
 
 void TerminalHost::draw_too_small() {

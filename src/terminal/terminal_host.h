@@ -56,6 +56,7 @@ class TerminalHost final : public Host {
   void on_resize();
   void draw();
   void draw_cursor(const FrameLayout& layout, CursorLook look);
+  void mark_cursor(const FrameLayout& layout, CursorLook look);
   void draw_too_small();
   void paint_margin(const FrameLayout& layout);
   void send();
@@ -81,6 +82,13 @@ class TerminalHost final : public Host {
   std::vector<CellChange> writes_;
   // Wakes the waits at an absolute moment of the monotonic clock; -1 without one.
   int timer_fd_ = -1;
+  // The cell marked as the cursor, within the area, where the terminal's own is not used
+  // (TerminalOutput::marks_cursor_cell); row -1 when none is.
+  struct MarkedCell {
+    int row = -1;
+    int column = 0;
+  };
+  MarkedCell marked_;
   bool full_redraw_ = true;
   bool hung_up_ = false;
   // Curses had no more keys when last asked, and nothing has woken a wait since.

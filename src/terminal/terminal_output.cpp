@@ -85,6 +85,8 @@ TerminalOutput::TerminalOutput(TerminalCaps caps, TextEncoding encoding, UsersCo
   // The default colours are the PC's now: exactly its grey and black, which a palette of 256
   // would only come near.
   if (users.has_both_defaults()) caps_.grey_on_black = caps_.default_colours;
+  marks_cursor_cell_ = caps_.name.starts_with("rxvt") && users.cursor.empty() &&
+                       !caps_.reverse.empty() && !caps_.underline.empty() && !caps_.plain.empty();
   buffer_.reserve(4096);
 }
 
@@ -160,6 +162,15 @@ void TerminalOutput::put(char32_t glyph) {
   ++x_;
   // In the last column the cursor waits to wrap, which terminals handle each their own way.
   if (x_ >= columns_) y_ = x_ = -1;
+}
+
+void TerminalOutput::put_marked(char32_t glyph, CursorLook look) {
+  use_colours(Colours::kGame);
+  buffer_ += look == CursorLook::kBlock ? caps_.reverse : caps_.underline;
+  put(glyph);
+  // Off again with everything else, the colours included, which the next cell sets anew.
+  buffer_ += caps_.plain;
+  colours_ = Colours::kUnknown;
 }
 
 void TerminalOutput::put_cells(const std::vector<CellChange>& cells, int top, int left) {

@@ -47,6 +47,14 @@ class TerminalOutput {
   // Writes plain text, light grey on black (the notice of a too small terminal).
   void put_text(const std::string& text);
   void set_cursor(CursorLook look);
+  // The terminal's own cursor cannot be seen on the game's black: rxvt-unicode draws it in
+  // the user's text colour, black in its default theme, and reports no colours, so none can be
+  // changed and given back. The host then leaves it hidden and marks the cell under the PC's
+  // cursor instead.
+  bool marks_cursor_cell() const { return marks_cursor_cell_; }
+  // Writes one character at the cursor as the PC's cursor over it: in reverse for the block,
+  // underlined for the thin cursor.
+  void put_marked(char32_t glyph, CursorLook look);
   // Sounds the terminal's bell once.
   void ring_bell();
   // The terminal forgets nothing, but we may: after a resize or a return from suspension
@@ -80,8 +88,9 @@ class TerminalOutput {
   TerminalCaps caps_;
   CursorSequences cursor_;
   TextEncoding encoding_ = TextEncoding::kUtf8;
-  std::string take_colours_;          // the controls that set the PC's colours
-  std::string give_back_;             // and those that give the user's back
+  std::string take_colours_;  // the controls that set the PC's colours
+  std::string give_back_;     // and those that give the user's back
+  bool marks_cursor_cell_ = false;
   bool ansi_cursor_address_ = false;  // cup is ESC [ row ; column H, formatted here
   int lines_ = 0;
   int columns_ = 0;

@@ -390,10 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x1B[?25l", "\x1B[0 q\x1B[34h\x1B[?25h"},
         CursorCase{"screen", "\x1B[34h\x1B[?25h\x1B[3 q", "\x1B[34h\x1B[?25h\x1B[1 q", "\x1B[?25l",
                    "\x1B[0 q\x1B[34h\x1B[?25h"},
-        // So do rxvt-unicode, mlterm and kitty, whose descriptions lack the template; the first
-        // two read 0 as a blinking block, and get their own steady one back.
-        CursorCase{"rxvt-unicode-256color", "\x1B[?12l\x1B[?25h\x1B[3 q",
-                   "\x1B[?12l\x1B[?25h\x1B[1 q", "\x1B[?25l", "\x1B[2 q\x1B[?12l\x1B[?25h"},
+        // So do mlterm and kitty, whose descriptions lack the template; mlterm reads 0 as a
+        // blinking block, and gets its own steady one back.
         CursorCase{"mlterm", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[?25l",
                    "\x1B[2 q\x1B[?25h"},
         CursorCase{"xterm-kitty", "\x1B[?12h\x1B[?25h\x1B[3 q", "\x1B[?12h\x1B[?25h\x1B[1 q",
@@ -613,6 +611,57 @@ TEST(TerminalHostOnATerminal, AClearOfTheScreenClearsTheTerminal) {
   EXPECT_EQ(steps[1].find("\x1B[2J"), std::string::npos) << printable(steps[1]);
   EXPECT_NE(steps[2].find("\x1B[H\x1B[2J"), std::string::npos) << printable(steps[2]);
   EXPECT_NE(steps[2].find("LEVEL 2"), std::string::npos) << "drawn again: " << printable(steps[2]);
+}
+
+// rxvt-unicode draws its cursor in the user's text colour, black on the game's black in its
+// default theme, and reports no colours that could be changed and given back: its cursor
+// stays hidden, and the cell under the PC's cursor is drawn underlined for the thin cursor and
+// in reverse for the block, the character in it kept; a cell the cursor leaves is drawn plain
+// again. The user's own cursor comes back at the end, a steady block.
+TEST(TerminalHostOnATerminal, MarksTheCursorsCellWhereTheTerminalsCursorCannotBeSeen) {
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel&) {
+        ScreenModel screen;
+        screen.locate(3, 1);
+        screen.print("LEVEL 1");
+        host.present(screen);  // the cursor hidden
+        mark_step();
+        screen.locate(3, 2);
+        screen.set_cursor_visible(true);
+        screen.set_cursor_shape(7, 7);
+        host.present(screen);  // thin, over the E
+        mark_step();
+        screen.set_cursor_shape(0, 7);
+        host.present(screen);  // block
+        mark_step();
+        screen.locate(5, 10);
+        host.present(screen);  // moved on
+        mark_step();
+        screen.set_cursor_visible(false);
+        host.present(screen);  // hidden
+        mark_step();
+        return std::string("done=1");
+      },
+      "rxvt-unicode-256color");
+  ASSERT_TRUE(child.started());
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  const std::vector<std::string> steps = split_at_markers(child.output());
+  ASSERT_EQ(steps.size(), 6u) << printable(child.output());
+  const std::string grey = "\x1B[38;5;248m\x1B[48;5;16m";
+  const std::string off = "\x1B[m\x1B(B";
+  // The terminal is 30 x 100: row 3, column 2 of the screen is its row 5, column 12.
+  EXPECT_EQ(printable(steps[1]), printable("\x1B[5;12H\x1B[4mE" + off)) << "thin";
+  EXPECT_EQ(printable(steps[2]), printable("\x1B[5;12H" + grey + "\x1B[7mE" + off)) << "block";
+  EXPECT_EQ(printable(steps[3]), printable("\x1B[5;12H" + grey + "E\x1B[7;20H\x1B[7m " + off))
+      << "moved: the E plain again";
+  EXPECT_EQ(printable(steps[4]), printable("\x1B[7;20H" + grey + " ")) << "hidden";
+  for (std::size_t i = 1; i < 5; ++i) {
+    EXPECT_EQ(steps[i].find("\x1B[?25h"), std::string::npos) << "the terminal's cursor shown";
+  }
+  const std::string users_cursor = "\x1B[2 q\x1B[?12l\x1B[?25h";
+  EXPECT_EQ(printable(steps[5].substr(0, users_cursor.size())), printable(users_cursor))
+      << "the user's own cursor at the end: " << printable(steps[5]);
 }
 
 struct MarginCase {

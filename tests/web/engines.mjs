@@ -55,8 +55,8 @@ export async function startWebKit(width, height) {
   }
 }
 
-// puppeteer's page with playwright's order of arguments to waitForFunction and its name of
-// the space bar (puppeteer over BiDi knows it only as ' ').
+// puppeteer's page with playwright's order of arguments to waitForFunction, its name of the
+// space bar (puppeteer over BiDi knows it only as ' ') and its chords.
 function playwrightOrder(page) {
   return {
     goto: (url) => page.goto(url),
@@ -65,7 +65,14 @@ function playwrightOrder(page) {
     waitForFunction: (fn, arg, { timeout = 30000, polling = 50 } = {}) =>
       page.waitForFunction(fn, { timeout, polling }, arg),
     keyboard: {
-      press: (key) => page.keyboard.press(key === 'Space' ? ' ' : key),
+      // A key, or a chord such as Alt+P: the modifiers held while the key goes down and up.
+      press: async (chord) => {
+        const held = chord.length > 1 ? chord.split('+') : [chord];
+        const key = held.pop();
+        for (const modifier of held) await page.keyboard.down(modifier);
+        await page.keyboard.press(key === 'Space' ? ' ' : held.length > 0 ? key.toLowerCase() : key);
+        for (const modifier of held.reverse()) await page.keyboard.up(modifier);
+      },
       type: (text) => page.keyboard.type(text),
     },
     screenshot: async () => Buffer.from(await page.screenshot()),

@@ -1,6 +1,6 @@
 // The game in the engines beside Chromium: WebKit (Safari's engine) and Firefox each play a
-// level to the top-ten table, show it on the screen as the game wrote it, and still have it
-// after a reload.
+// level to the top-ten table, show it on the screen as the game wrote it, reach the page's
+// buttons with Alt+P, and still have it after a reload.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -92,6 +92,13 @@ describe('a level played in another engine', () => {
           const rows = await screenRows(page);
           assert.deepEqual(await litRows(page, shot), rows.map((text) => text.trim() !== ''));
         }
+
+        // While the game has the keys, Alt+P takes them to the page's buttons and ESC gives
+        // them back.
+        await page.keyboard.press('Alt+P');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'download-table');
+        await page.keyboard.press('Escape');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'key-catcher');
 
         await page.reload();
         await passGate(page);
