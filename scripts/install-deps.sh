@@ -35,13 +35,20 @@ if [ "$profile" = test ] || [ "$profile" = fuzz ]; then
   # The terminal tests: the descriptions of rxvt-unicode, mlterm and kitty; an X server and
   # the session bus's launcher, for the test that the game leaves no process running.
   packages+=(ncurses-term kitty-terminfo xvfb dbus-x11)
+  # The window program's tests: X's client headers to read the window's pixels, xdotool to
+  # type at it.
+  packages+=(libx11-dev xdotool)
   # A sound server with a null sink and its tools, for the tests that play real sound into
   # a sink of their own and record it.
   packages+=(pulseaudio pulseaudio-utils)
-  # The package checked by lintian, and its manual page by man.
-  packages+=(lintian man-db)
+  # The package checked by lintian, and its manual page by man; the window's desktop entry and
+  # metainfo by their validators.
+  packages+=(lintian man-db desktop-file-utils appstream)
   # scripts/test.sh checks the sources' layout with clang-format.
   packages+=(clang-format)
+  # The shared-table tests make real users and groups (useradd, groupadd) and wait for one
+  # another with flock.
+  packages+=(passwd util-linux)
 fi
 
 if [ "$profile" = fuzz ]; then

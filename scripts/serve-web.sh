@@ -4,5 +4,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build-web.sh"
 port=${PORT:-8080}
-echo "Open http://localhost:$port in a browser (Ctrl+C stops the server)."
+echo "Open the address below in a browser (Ctrl+C stops the server)."
 exec python3 "$root/web/serve.py" --directory "$root/build/web" --port "$port"

@@ -1,19 +1,18 @@
 // What the page costs, in Debian's Chromium (headless): the main thread's share of a core
 // (the DevTools protocol's Performance.getMetrics TaskDuration over a window) during an
 // Advanced letter round, on the still introduction page with its blinking cursor, and at the
-// title's idle prompt; and the time to the start gate over a slow link (1.6 Mbit/s, 150 ms),
-// served by scripts/serve-web.sh's own server so that its compression counts.
+// title's idle prompt; and a first visit over a slow link (1.6 Mbit/s, 150 ms): the time to
+// the start gate, the layout shift (CLS) by then, and the bytes the server sent for the page
+// and its offline worker's copy, counted by a proxy in front of it. The page comes from
+// web/serve.py, the server players run, so that its compression counts.
 // Usage: node bench/web/page_cost.mjs [seconds per window] [loads]   (after
-// scripts/build-web.sh and `npm ci` in tests/web; KC_WEB_DIR measures another build)
-import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
-import { dirname, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+// scripts/build-web.sh and `npm ci` in tests/web; KC_WEB_DIR measures another build, and
+// KC_SERVE_PY serves it with that build's server)
+import { connect, createServer } from 'node:net';
 
 import { launch, openGame, serve, waitForText, webRoot } from '../../tests/web/harness.mjs';
 import { LETTER_INTRO_PROMPT, TITLE_PROMPT, TITLE_TIMEOUT_MS, startLevelOne } from '../../tests/web/player.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
 const windowSeconds = Number(process.argv[2] || 10);
 const loads = Number(process.argv[3] || 5);
 
@@ -40,31 +39,29 @@ async function mainThreadShare(session, seconds) {
 
 const percent = (share) => `${(100 * share).toFixed(2)} %`;
 
-function freePort() {
-  return new Promise((found) => {
-    const probe = createServer();
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => found(port));
-    });
-  });
-}
-
-// scripts/serve-web.sh's server on the build, ready once it answers.
-async function servedWithCompression() {
-  const port = await freePort();
-  const server = spawn('python3', [resolve(here, '../../web/serve.py'), '--directory', webRoot,
-                                   '--port', String(port)], { stdio: 'ignore' });
-  const url = `http://localhost:${port}/`;
-  for (;;) {
-    try {
-      if ((await fetch(url)).ok) break;
-    } catch {
-      // not listening yet
+// A proxy in front of the server at `url` that counts the bytes the server sends.
+function countingProxy(url) {
+  const target = Number(new URL(url).port);
+  const counted = { bytes: 0 };
+  const proxy = createServer((client) => {
+    const upstream = connect(target, '127.0.0.1');
+    upstream.on('data', (chunk) => { counted.bytes += chunk.length; });
+    client.pipe(upstream);
+    upstream.pipe(client);
+    const end = () => {
+      client.destroy();
+      upstream.destroy();
+    };
+    for (const socket of [client, upstream]) {
+      socket.on('error', end);
+      socket.on('close', end);
     }
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  return { url, close: () => server.kill() };
+  });
+  return new Promise((ready) => {
+    proxy.listen(0, '127.0.0.1', () => ready({
+      url: `http://localhost:${proxy.address().port}/`, counted, close: () => proxy.close(),
+    }));
+  });
 }
 
 const server = await serve();
@@ -91,29 +88,44 @@ try {
               `${percent(round)} of a core`);
   await context.close();
 
-  const slow = await servedWithCompression();
-  try {
-    const toGate = [];
-    for (let i = 0; i < loads; ++i) {
-      const fresh = await browser.newContext();
-      const tab = await fresh.newPage();
-      const link = await fresh.newCDPSession(tab);
-      await link.send('Network.enable');
-      await link.send('Network.emulateNetworkConditions', {
-        offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8,
-      });
-      await tab.goto(slow.url);
-      await tab.waitForFunction(() => performance.getEntriesByName('kc-ready').length > 0, null,
-                                { timeout: 60000 });
-      toGate.push(await tab.evaluate(() => performance.getEntriesByName('kc-ready')[0].startTime));
-      await fresh.close();
-    }
-    console.log(`first visit to the start gate at 1.6 Mbit/s and 150 ms (median of ${loads}): ` +
-                `${median(toGate).toFixed(0)} ms (each: ${toGate.map((t) => t.toFixed(0)).join(', ')})`);
-  } finally {
-    slow.close();
+  const proxy = await countingProxy(server.url);
+  const toGate = [];
+  const shifts = [];
+  const sent = [];
+  for (let i = 0; i < loads; ++i) {
+    const fresh = await browser.newContext({ viewport: { width: 1366, height: 657 } });
+    await fresh.addInitScript(() => {
+      window.shift = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.shift += entry.value;
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    const tab = await fresh.newPage();
+    const link = await fresh.newCDPSession(tab);
+    await link.send('Network.enable');
+    await link.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8,
+    });
+    const before = proxy.counted.bytes;
+    await tab.goto(proxy.url);
+    await tab.waitForFunction(() => performance.getEntriesByName('kc-ready').length > 0, null,
+                              { timeout: 60000 });
+    toGate.push(await tab.evaluate(() => performance.getEntriesByName('kc-ready')[0].startTime));
+    await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    shifts.push(await tab.evaluate(() => window.shift));
+    // The offline worker has its copy once it is active and controls the page.
+    await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+    sent.push(proxy.counted.bytes - before);
+    await fresh.close();
   }
+  proxy.close();
+  console.log(`first visit to the start gate at 1.6 Mbit/s and 150 ms (median of ${loads}): ` +
+              `${median(toGate).toFixed(0)} ms (each: ${toGate.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`layout shift by the gate (median of ${loads}): ${median(shifts).toFixed(3)} ` +
+              `(each: ${shifts.map((v) => v.toFixed(3)).join(', ')})`);
+  console.log(`bytes sent for the first visit, the offline copy included (median of ${loads}): ` +
+              `${median(sent)} (each: ${sent.join(', ')})`);
 } finally {
   await browser.close();
-  server.close();
+  await server.close();
 }

@@ -22,14 +22,21 @@ inline constexpr int kTypingErrorRow = 14;
 // A whole row of blanks, printed to wipe a row in 80-column mode.
 inline const std::string kBlankRow(ScreenModel::kMaxColumns, ' ');
 
-// The rounds: the falling letter or word drops from row 2 to the row of its markers; the
-// status line stands under it.
-inline constexpr int kFirstFallRow = 2;
+// The rounds: the copies of the current letter or word stand on the top row, one of them drops
+// from the row under it to the row of its markers, and a hit's arrows rise from the row above
+// the markers; the status line stands under them.
+inline constexpr int kCopiesRow = 1;
+inline constexpr int kFirstFallRow = kCopiesRow + 1;
 inline constexpr int kMarkerRow = 20;
+inline constexpr int kLowestArrowRow = kMarkerRow - 1;
 // The letter falls down the middle of its nine copies, between the bars; the word stands
 // and falls from this column, between its markers.
 inline constexpr int kLetterFallColumn = 36;
 inline constexpr int kWordFallColumn = 39;
+// Where the letter round's bars ("======   ======") and the word round's markers
+// ("=====         =====") begin on the marker row.
+inline constexpr int kLetterBarsColumn = 29;
+inline constexpr int kWordMarkersColumn = 33;
 inline constexpr int kRoundStatusRow = 23;
 inline constexpr int kRoundStatusColumn = 5;
 

@@ -22,20 +22,26 @@ constexpr int kWriteFailureRow = 25;
 constexpr std::int64_t kWaitNoticeAfterUs = 500'000;
 constexpr std::int64_t kLockRetryUs = 20'000;
 constexpr int kWaitNoticeRow = 25;
+// A game that holds the table longer than this is stuck, or not a game at all: the save is
+// given up and the player goes on with the table as it was read (the screen says it was not
+// saved). Ctrl+C ends the game sooner, as anywhere else.
+constexpr std::int64_t kWaitLimitUs = 10'000'000;
 
 // Pauses between tries for the table's lock. Each pause is a wait of the console, so a
 // signal ends the program there as anywhere else.
 class LockWait {
  public:
   explicit LockWait(Console& c) : c_(c) {}
-  void operator()() {
+  bool operator()() {
     const std::int64_t now = c_.host().now_us();
     if (started_us_ < 0) started_us_ = now;
+    if (now - started_us_ >= kWaitLimitUs) return false;
     if (!told_ && now - started_us_ >= kWaitNoticeAfterUs) {
       c_.print_at(kWaitNoticeRow, 1, "Waiting for another game to save the table ...");
       told_ = true;
     }
     c_.show_moment(kLockRetryUs);
+    return true;
   }
 
  private:

@@ -1,8 +1,9 @@
 #include "rounds/arrow_flash.h"
 
+#include "game/layout.h"
+
 namespace kc {
 namespace {
-constexpr int kLowestArrowRow = 19;
 constexpr char kUpArrow = 24;
 }  // namespace
 

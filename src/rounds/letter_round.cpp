@@ -1,4 +1,3 @@
-#include <optional>
 #include <string>
 
 #include "content/content.h"
@@ -9,6 +8,7 @@
 #include "game/random_pick.h"
 #include "game/skill.h"
 #include "rounds/arrow_flash.h"
+#include "rounds/poll_row.h"
 #include "rounds/round_clock.h"
 #include "rounds/rounds.h"
 #include "rounds/status_line.h"
@@ -16,129 +16,118 @@
 namespace kc {
 namespace {
 
-constexpr int kCopiesRow = 1;
 constexpr int kCopiesColumn = 32;
 constexpr int kCopies = 9;
-constexpr int kBarsColumn = 29;
-constexpr int kPointsPerHit = 2;
+constexpr float kPointsPerHit = 2;
 
-void print_char_at(Console& c, int row, int column, char ch) {
-  c.print_line_at(row, column, {&ch, 1});
-}
+class LetterRound {
+ public:
+  explicit LetterRound(Game& game) : c_(game.console), s_(game.state) {}
 
-void draw_frame(Game& game) {
-  Console& c = game.console;
-  c.print_line_at(kMarkerRow, kBarsColumn, "======   ======");
-  print_round_level(c, game.state.level, kLettersHeading);
-  c.print_at(kPagerRow, 1, kPagePagerLine);
-}
-
-// Each item is printed on its own, so a long name moves only itself to the next row. No line
-// end follows, and the line stops short of scrolling: a name long enough to reach the end of
-// row 24 would otherwise scroll the whole round up by a row at every character.
-void draw_status(Game& game) {
-  const GameState& st = game.state;
-  StatusLine(game.console, kRoundStatusRow, kRoundStatusColumn)
-      .text("Your score is")
-      .number(st.score)
-      .text(st.player_name)
-      // Spelt so on purpose: the game has always shown it this way, though the word round's
-      // line spells it right.
-      .text(" and your maximimum is")
-      .number(st.level_maximum);
-}
-
-enum class Judgement { kHit, kToMenu, kToResults, kToIntro, kWrong };
-
-Judgement judge(const std::string& key, char current) {
-  if (key.size() == 1 && key[0] == current) return Judgement::kHit;
-  switch (page_key(key)) {
-    case PageKey::kEscape:
-      return Judgement::kToMenu;
-    case PageKey::kF1:
-      return Judgement::kToResults;
-    case PageKey::kF2:
-      return Judgement::kToIntro;
-    default:
-      // Everything else is a wrong key: the wrong case, Enter, F3 and the two-byte keys.
-      return Judgement::kWrong;
-  }
-}
-
-// One row of the fall: polls its budget, judging every key. A wrong key uses up its poll and
-// polling goes on with the rest, so mistakes never lengthen or shorten a row. Returns the
-// judgement that ended the row early, or nothing when the whole budget passed.
-std::optional<Judgement> fall_row(Game& game, char current, int marker_row, int budget) {
-  Console& c = game.console;
-  GameState& st = game.state;
-  for (int left = budget; left > 0;) {
-    const Console::PollRun run = c.poll_run(left);
-    left -= run.polls_used;
-    if (run.key.empty()) break;
-    const Judgement judgement = judge(run.key, current);
-    if (judgement == Judgement::kHit) {
-      st.score += kPointsPerHit;
-      arrow_flash(c, kLetterFallColumn, marker_row);
-      return judgement;
+  Screen play() {
+    start();
+    for (;;) {
+      next_character();
+      const Verdict verdict = fall();
+      if (leaves_round(verdict)) return screen_after(verdict, RoundKind::kLetters);
     }
-    if (judgement != Judgement::kWrong) return judgement;
-    c.beep();
-    st.error_count += 1;
-    // The list holds what was expected, not what was struck: that is what to practise.
-    st.error_list.record(current);
   }
-  return std::nullopt;
-}
+
+ private:
+  void start() {
+    c_.clear();
+    c_.hide_cursor();
+    c_.set_cursor_shape(7, 7);
+    const std::string now = c_.time_of_day();
+    c_.seed_random(static_cast<std::int64_t>(seconds_field(now)) * hours_field(now));
+    c_.print_line_at(kMarkerRow, kLetterBarsColumn, "======   ======");
+    print_round_level(c_, s_.level, kLettersHeading);
+    c_.print_at(kPagerRow, 1, kPagePagerLine);
+    clock_.start(c_);
+    s_.error_count = 0;
+    s_.error_list.clear();
+    rows_before_ = 0;
+    s_.score = 0;
+  }
+
+  void next_character() {
+    const int index = draw_index(c_, s_.last_pick, static_cast<int>(s_.level_key_count));
+    current_ = content::key_character(index);
+    c_.print_line_at(kCopiesRow, kCopiesColumn, std::string(kCopies, current_));
+    print_at_fall_column(kMarkerRow, current_);
+    if (s_.score > s_.level_maximum) s_.level_maximum = s_.score;
+    show_status();
+  }
+
+  // Spelt so on purpose: the game has always shown it this way.
+  void show_status() { show_round_status(c_, s_, " and your maximimum is"); }
+
+  // The copy falls one row per step; the step's length is a number of polls, not a time.
+  Verdict fall() {
+    for (marker_row_ = kFirstFallRow; marker_row_ <= kMarkerRow; ++marker_row_) {
+      // The clock is read before anything else of the step is drawn, so a round always ends
+      // on a step boundary.
+      if (RoundClock::is_over(clock_.elapsed_showing_remaining(c_))) return Verdict::kToResults;
+      print_at_fall_column(marker_row_, current_);
+      // Above the first falling row this blanks the middle of the nine copies: it is the
+      // middle one that drops.
+      print_at_fall_column(marker_row_ - 1, ' ');
+      const int budget = letter_row_polls(s_.letter_pace, rows_before_);
+      ++rows_before_;  // of the whole round, for the warm-up of its first rows
+      const Verdict verdict =
+          poll_row(c_, budget, [this](const std::string& key) { return judge(key); });
+      if (verdict != Verdict::kGoOn) return verdict;
+    }
+    fall_through();
+    return Verdict::kGoOn;
+  }
+
+  Verdict judge(const std::string& key) {
+    if (is_char(key, current_)) {
+      s_.score += kPointsPerHit;
+      arrow_flash(c_, kLetterFallColumn, marker_row_);
+      return Verdict::kTyped;
+    }
+    switch (page_key(key)) {
+      case PageKey::kEscape:
+        return Verdict::kToMenu;
+      case PageKey::kF1:
+        return Verdict::kToResults;
+      case PageKey::kF2:
+        return Verdict::kToIntro;
+      default:
+        break;
+    }
+    // Everything else is a wrong key: the wrong case, Enter, F3 and the two-byte keys.
+    c_.beep();
+    s_.error_count += 1;
+    // The list holds what was expected, not what was struck: that is what to practise.
+    s_.error_list.record(current_);
+    return Verdict::kGoOn;
+  }
+
+  // The character reached the bottom untyped: it goes without a penalty.
+  void fall_through() {
+    print_at_fall_column(kMarkerRow, ' ');
+    c_.play_tune("A");
+  }
+
+  void print_at_fall_column(int row, char ch) {
+    c_.print_line_at(row, kLetterFallColumn, {&ch, 1});
+  }
+
+  Console& c_;
+  GameState& s_;
+  RoundClock clock_;
+  char current_ = ' ';
+  int marker_row_ = kFirstFallRow;
+  int rows_before_ = 0;
+};
 
 }  // namespace
 
 Screen show_letter_round(Game& game) {
-  Console& c = game.console;
-  GameState& st = game.state;
-
-  c.clear();
-  c.hide_cursor();
-  c.set_cursor_shape(7, 7);
-  const std::string now = c.time_of_day();
-  c.seed_random(static_cast<std::int64_t>(seconds_field(now)) * hours_field(now));
-  draw_frame(game);
-  RoundClock clock;
-  clock.start(c);
-  st.error_count = 0;
-  st.error_list.clear();
-  int rows_before = 0;  // of the whole round, for the warm-up of its first rows
-  st.score = 0;
-
-  for (;;) {
-    const int index = draw_index(c, st.last_pick, static_cast<int>(st.level_key_count));
-    const char current = content::key_character(index);
-    c.print_line_at(kCopiesRow, kCopiesColumn, std::string(kCopies, current));
-    print_char_at(c, kMarkerRow, kLetterFallColumn, current);
-    if (st.score > st.level_maximum) st.level_maximum = st.score;
-    draw_status(game);
-
-    std::optional<Judgement> judgement;
-    for (int marker_row = kFirstFallRow; marker_row <= kMarkerRow; ++marker_row) {
-      // The clock is read before anything else of the step is drawn, so a round always ends
-      // on a step boundary.
-      if (RoundClock::is_over(clock.show_remaining(c))) return Screen::kLetterResults;
-      print_char_at(c, marker_row, kLetterFallColumn, current);
-      // Above the first falling row this blanks the middle of the nine copies: it is the
-      // middle one that drops.
-      print_char_at(c, marker_row - 1, kLetterFallColumn, ' ');
-      const int budget = letter_row_polls(st.letter_pace, rows_before);
-      ++rows_before;
-      judgement = fall_row(game, current, marker_row, budget);
-      if (judgement) break;
-    }
-    if (judgement == Judgement::kHit) continue;
-    if (judgement == Judgement::kToMenu) return Screen::kLevelMenu;
-    if (judgement == Judgement::kToResults) return Screen::kLetterResults;
-    if (judgement == Judgement::kToIntro) return Screen::kLetterIntro;
-    // The character reached the bottom untyped: it goes without a penalty.
-    print_char_at(c, kMarkerRow, kLetterFallColumn, ' ');
-    c.play_tune("A");
-  }
+  return LetterRound(game).play();
 }
 
 }  // namespace kc

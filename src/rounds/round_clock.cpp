@@ -19,7 +19,7 @@ int RoundClock::elapsed(Console& console) const {
   return elapsed;
 }
 
-int RoundClock::show_remaining(Console& console) const {
+int RoundClock::elapsed_showing_remaining(Console& console) const {
   const int seconds = elapsed(console);
   console.locate(kRow, kColumn);
   console.print_number(static_cast<float>(kRoundSeconds - seconds));

@@ -14,13 +14,14 @@ class RoundClock {
   static constexpr int kColumn = 60;
 
   void start(Console& console);
-  int elapsed(Console& console) const;
-  // Reads the clock, shows the remaining seconds at row 5, column 60 with "seconds remain. "
-  // behind them, and returns the elapsed seconds.
-  int show_remaining(Console& console) const;
+  // Reads the clock and returns the elapsed seconds, showing the remaining ones at row 5,
+  // column 60 with "seconds remain. " behind them.
+  int elapsed_showing_remaining(Console& console) const;
   static bool is_over(int elapsed) { return elapsed >= kRoundSeconds; }
 
  private:
+  int elapsed(Console& console) const;
+
   int start_second_ = 0;
 };
 

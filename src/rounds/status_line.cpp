@@ -1,6 +1,7 @@
 #include "rounds/status_line.h"
 
 #include "console/number_form.h"
+#include "game/layout.h"
 
 namespace kc {
 
@@ -33,6 +34,15 @@ StatusLine& StatusLine::text(std::string_view piece) {
 
 StatusLine& StatusLine::number(float value) {
   return text(number_form(value));
+}
+
+void show_round_status(Console& console, const GameState& state, std::string_view maximum_is) {
+  StatusLine(console, kRoundStatusRow, kRoundStatusColumn)
+      .text("Your score is")
+      .number(state.score)
+      .text(state.player_name)
+      .text(maximum_is)
+      .number(state.level_maximum);
 }
 
 }  // namespace kc

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "game/game.h"
 
 namespace kc {
 
@@ -21,5 +22,10 @@ class StatusLine {
   Console& console_;
   bool stopped_ = false;
 };
+
+// A round's status line, at row 23 from column 5, item by item: "Your score is", the score,
+// the player's name, `maximum_is` and the level maximum. The letter round's `maximum_is` has
+// always been spelt " and your maximimum is"; the word round's spells it right.
+void show_round_status(Console& console, const GameState& state, std::string_view maximum_is);
 
 }  // namespace kc

@@ -9,6 +9,7 @@
 #include "game/random_pick.h"
 #include "game/skill.h"
 #include "rounds/arrow_flash.h"
+#include "rounds/poll_row.h"
 #include "rounds/round_clock.h"
 #include "rounds/rounds.h"
 #include "rounds/status_line.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The falling copy and the word between the markers share kWordFallColumn; the words hold 2
 // to 7 characters, which is what the 7- and 8-cell blankings below are sized for.
-constexpr int kTypedRow = 21;
+constexpr int kTypedRow = kMarkerRow + 1;  // the keys typed, under the markers
 constexpr int kArrowColumn = 41;
 constexpr int kFirstCopyColumn = 19;
 constexpr std::array<int, 4> kFurtherCopyColumns = {29, 39, 49, 59};
@@ -27,9 +28,6 @@ constexpr std::string_view kCopyBlanks = "       ";
 constexpr std::string_view kWordBlanks = "        ";
 constexpr std::string_view kTypedBlanks = "                  ";
 constexpr float kPointsPerWord = 10;
-
-// What a keystroke leads to.
-enum class Reaction { kGoOn, kWordDone, kLevelMenu, kResults, kIntro };
 
 class WordRound {
  public:
@@ -39,29 +37,20 @@ class WordRound {
     start();
     for (;;) {
       next_word();
-      switch (fall()) {
-        case Reaction::kGoOn:
-        case Reaction::kWordDone:
-          break;
-        case Reaction::kLevelMenu:
-          return Screen::kLevelMenu;
-        case Reaction::kResults:
-          return Screen::kWordResults;
-        case Reaction::kIntro:
-          return Screen::kWordIntro;
-      }
+      const Verdict verdict = fall();
+      if (leaves_round(verdict)) return screen_after(verdict, RoundKind::kWords);
     }
   }
 
  private:
   void start() {
     c_.clear();
-    fall_row_ = 1;
+    fall_row_ = kCopiesRow;
     s_.error_count = 0;
     s_.error_list.clear();
     s_.typed_character_count = 0;
     s_.score = s_.base_score;
-    c_.print_at(kMarkerRow, 33, "=====         =====");
+    c_.print_at(kMarkerRow, kWordMarkersColumn, "=====         =====");
     show_word_pager(c_);
     print_round_level(c_, s_.level, kWordsHeading);
     // The generator goes on from the letter round's seed; only the clock starts afresh.
@@ -73,7 +62,7 @@ class WordRound {
     word_ = content::word(static_cast<int>(s_.level), index);
     // Removes the falling copy of the previous word where it stopped.
     c_.print_at(fall_row_, kWordFallColumn, kWordBlanks);
-    c_.locate(1, kFirstCopyColumn);
+    c_.locate(kCopiesRow, kFirstCopyColumn);
     c_.print(word_);
     for (int column : kFurtherCopyColumns) {
       c_.tab_to(column);
@@ -87,70 +76,50 @@ class WordRound {
     show_status();
   }
 
-  void show_status() {
-    // Item by item, as a long name may have to start on the next row. No line end, and the
-    // line stops short of scrolling: after a name long enough to reach the end of row 24 the
-    // whole round would otherwise move up by a row at every word.
-    StatusLine(c_, kRoundStatusRow, kRoundStatusColumn)
-        .text("Your score is")
-        .number(s_.score)
-        .text(s_.player_name)
-        .text(" and your maximum is")
-        .number(s_.level_maximum);
-  }
+  void show_status() { show_round_status(c_, s_, " and your maximum is"); }
 
   // The copy falls one row per step; the step's length is a number of polls, not a time.
-  Reaction fall() {
+  Verdict fall() {
     for (fall_row_ = kFirstFallRow; fall_row_ <= kMarkerRow; ++fall_row_) {
-      if (RoundClock::is_over(clock_.show_remaining(c_))) return Reaction::kResults;
+      if (RoundClock::is_over(clock_.elapsed_showing_remaining(c_))) return Verdict::kToResults;
       c_.print_at(fall_row_, kWordFallColumn, word_);
       c_.print_at(fall_row_ - 1, kWordFallColumn, kCopyBlanks);
-      const Reaction reaction = poll_step();
-      if (reaction != Reaction::kGoOn) return reaction;
+      const Verdict verdict = poll_row(c_, word_row_polls(s_.word_pace),
+                                       [this](const std::string& key) { return judge(key); });
+      if (verdict != Verdict::kGoOn) return verdict;
     }
-    time_out();
-    return Reaction::kGoOn;
+    fall_through();
+    return Verdict::kGoOn;
   }
 
-  Reaction poll_step() {
-    for (int left = word_row_polls(s_.word_pace); left > 0;) {
-      const Console::PollRun run = c_.poll_run(left);
-      left -= run.polls_used;
-      if (run.key.empty()) break;
-      // A wrong key uses up its poll and the step goes on with the polls left.
-      const Reaction reaction = keystroke(run.key);
-      if (reaction != Reaction::kGoOn) return reaction;
-    }
-    return Reaction::kGoOn;
-  }
-
-  Reaction keystroke(const std::string& key) {
+  Verdict judge(const std::string& key) {
     const PageKey page = page_key(key);
-    if (page == PageKey::kEscape) return Reaction::kLevelMenu;
+    if (page == PageKey::kEscape) return Verdict::kToMenu;
     c_.print_at(kTypedRow, kWordFallColumn - 1 + position_, key);
     const int length = static_cast<int>(word_.size());
     if (key == " " && position_ == length + 1) {
       s_.score += kPointsPerWord;
       s_.typed_character_count += static_cast<float>(length + 1);
       arrow_flash(c_, kArrowColumn, fall_row_);
-      return Reaction::kWordDone;
+      return Verdict::kTyped;
     }
     // F1 and F2 are shown where they were typed before the round is left.
-    if (page == PageKey::kF1) return Reaction::kResults;
-    if (page == PageKey::kF2) return Reaction::kIntro;
-    if (position_ <= length && key.size() == 1 && key[0] == word_[position_ - 1]) {
+    if (page == PageKey::kF1) return Verdict::kToResults;
+    if (page == PageKey::kF2) return Verdict::kToIntro;
+    if (position_ <= length && is_char(key, word_[position_ - 1])) {
       ++position_;
-      return Reaction::kGoOn;
+      return Verdict::kGoOn;
     }
     // The position stays, so the next key is judged against the same character and shown
     // over the wrong one. After the last letter only the space bar is right.
     c_.beep();
     s_.error_count += 1;
     s_.error_list.record(position_ <= length ? word_[position_ - 1] : ' ');
-    return Reaction::kGoOn;
+    return Verdict::kGoOn;
   }
 
-  void time_out() {
+  // The word reached the markers untyped: it goes without a penalty.
+  void fall_through() {
     c_.print_at(kMarkerRow, kWordFallColumn + 1, kCopyBlanks);
     c_.play_tune("A");
   }

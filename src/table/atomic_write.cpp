@@ -7,118 +7,43 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <optional>
 #include <utility>
 
+#include "table/temporary_file.h"
 #include "table/unique_fd.h"
 
 namespace kc {
 namespace {
 
-constexpr int kNameAttempts = 100;
 // Owner, group and others; the set-user-ID, set-group-ID and sticky bits are not kept.
 constexpr mode_t kPermissionBits = 0777;
-// Links followed at most on the way to the table, as many as the system itself follows.
-constexpr int kMaxLinks = 40;
 // The in-place rewrite holds the old bytes to put them back. A table is a few hundred bytes;
 // a file far beyond anything the game writes is refused rather than held in memory.
 constexpr std::size_t kMaxInPlaceBytes = 1024 * 1024;
 
-WriteOutcome failed(int error) {
+WriteOutcome old_table_kept(int error) {
   return WriteOutcome{false, FileHolds::kOldBytes, std::strerror(error)};
 }
 
-WriteOutcome written() {
+WriteOutcome old_table_kept(const char* why) {
+  return WriteOutcome{false, FileHolds::kOldBytes, why};
+}
+
+WriteOutcome new_table_written() {
   return WriteOutcome{true, FileHolds::kNewBytes, {}};
 }
 
-// --- Working relative to a folder.
+// --- Working relative to the table's folder (TablePlace): the length of the folder's path
+// never matters, and no name is looked up twice.
 
-// A folder, open, and a name in it. Every step of a rewrite works relative to the folder,
-// so that the length of the folder's path never matters.
-struct Place {
-  UniqueFd folder;
-  std::string name;
-};
+constexpr const char* kTableReplaced = "the file was replaced during the save";
 
-// "a/b/c" is "c" in "a/b"; a name alone is in ".", a name right under the root in "/".
-std::pair<std::string, std::string> split(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-UniqueFd open_folder(int base, const std::string& path) {
-  int fd = -1;
-  do {
-    fd = ::openat(base, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-#ifdef O_PATH
-  // A folder that may be searched but not listed still takes a new file.
-  if (fd < 0 && errno == EACCES)
-    fd = ::openat(base, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-#endif
-  return UniqueFd(fd);
-}
-
-// The folder of the file that `path` leads to, through any links, and its name there (a link
-// shared by several folders stays a link: the file it leads to is replaced).
-// Empty, with errno set, when a folder on the way cannot be opened.
-std::optional<Place> place_of(const std::string& path) {
-  std::string next = path;
-  UniqueFd folder;
-  for (int hop = 0; hop <= kMaxLinks; ++hop) {
-    auto [folder_path, name] = split(next);
-    // A link's target is relative to the folder the link is in (an absolute one ignores it).
-    UniqueFd opened = open_folder(folder.valid() ? folder.get() : AT_FDCWD, folder_path);
-    if (!opened.valid()) return std::nullopt;
-    folder = std::move(opened);
-    std::string target(PATH_MAX + 1, '\0');
-    const ssize_t n = ::readlinkat(folder.get(), name.c_str(), target.data(), target.size());
-    if (n < 0 && errno == EINVAL) return Place{std::move(folder), name};  // not a link
-    if (n < 0) return std::nullopt;
-    if (static_cast<std::size_t>(n) >= target.size()) {
-      errno = ENAMETOOLONG;
-      return std::nullopt;
-    }
-    target.resize(static_cast<std::size_t>(n));
-    next = target;
-  }
-  errno = ELOOP;
-  return std::nullopt;
-}
-
-std::string temporary_stem(const std::string& name) {
-  return name + ".tmp.";
-}
-
-std::string temporary_name(const std::string& name, int attempt) {
-  return temporary_stem(name) + std::to_string(::getpid()) + "." + std::to_string(attempt);
-}
-
-bool is_temporary_name(const std::string& name, const std::string& stem) {
-  if (!name.starts_with(stem) || name.size() == stem.size()) return false;
-  for (std::size_t i = stem.size(); i < name.size(); ++i) {
-    if ((name[i] < '0' || name[i] > '9') && name[i] != '.') return false;
-  }
-  return true;
-}
-
-// Removes the entries of the folder whose names are the stem and numbers.
-void remove_leftovers_in(int folder, const std::string& stem) {
-  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
-  DIR* entries = ::fdopendir(listed);
-  if (entries == nullptr) {
-    ::close(listed);
-    return;
-  }
-  while (const dirent* entry = ::readdir(entries)) {
-    if (is_temporary_name(entry->d_name, stem)) ::unlinkat(folder, entry->d_name, 0);
-  }
-  ::closedir(entries);
+bool still_the_table(const TablePlace& target, const FileInUse& current) {
+  struct stat named {};
+  return ::fstatat(target.folder.get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         named.st_dev == current.status.st_dev && named.st_ino == current.status.st_ino;
 }
 
 // The folder will not take a new file from us; the file itself may still be written.
@@ -167,183 +92,111 @@ void sync_folder(int folder) {
 }
 
 // Gives the new file the old one's owner and permissions, then the bytes, on the disk.
-enum class Filled { kFilled, kOwnerNotKept, kFailed };
-Filled fill(int fd, const FileInUse& current, std::string_view bytes) {
+enum class NewFileState { kReady, kOwnerNotKept, kFailed };
+NewFileState give_owner_and_bytes(int fd, const FileInUse& current, std::string_view bytes,
+                                  const FileCalls& calls) {
   struct stat mine {};
-  if (::fstat(fd, &mine) != 0) return Filled::kFailed;
+  if (::fstat(fd, &mine) != 0) return NewFileState::kFailed;
   if (mine.st_uid != current.status.st_uid || mine.st_gid != current.status.st_gid) {
     // Only the owner's own program (or root) may give a file away; a table shared through
     // its group is then rewritten in place, so that it stays the owner's.
     if (::fchown(fd, current.status.st_uid, current.status.st_gid) != 0) {
-      return Filled::kOwnerNotKept;
+      return NewFileState::kOwnerNotKept;
     }
   }
-  if (::fchmod(fd, current.status.st_mode & kPermissionBits) != 0) return Filled::kFailed;
-  const FileCalls& system = system_file_calls();
-  if (!write_all_at(fd, bytes, system) || sync_retrying(fd, system) != 0) return Filled::kFailed;
-  return Filled::kFilled;
+  if (::fchmod(fd, current.status.st_mode & kPermissionBits) != 0) return NewFileState::kFailed;
+  if (!write_all_at(fd, bytes, calls) || sync_retrying(fd, calls) != 0)
+    return NewFileState::kFailed;
+  return NewFileState::kReady;
 }
-
-// A file in the folder that is removed when the object goes, unless it was put in place.
-class TemporaryFile {
- public:
-  TemporaryFile() = default;
-  TemporaryFile(int folder, UniqueFd fd, std::string name)
-      : folder_(folder), fd_(std::move(fd)), name_(std::move(name)) {}
-  ~TemporaryFile() { remove(); }
-  TemporaryFile(TemporaryFile&& other) noexcept
-      : folder_(other.folder_), fd_(std::move(other.fd_)), name_(std::exchange(other.name_, {})) {}
-  TemporaryFile& operator=(TemporaryFile&& other) noexcept {
-    remove();
-    folder_ = other.folder_;
-    fd_ = std::move(other.fd_);
-    name_ = std::exchange(other.name_, {});
-    return *this;
-  }
-
-  UniqueFd& fd() { return fd_; }
-  const std::string& name() const { return name_; }
-  void name_it(std::string name) { name_ = std::move(name); }
-  void put_in_place() { name_.clear(); }
-
- private:
-  void remove() {
-    if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
-    name_.clear();
-  }
-
-  int folder_ = -1;  // the folder of the target, held open by the caller
-  UniqueFd fd_;
-  std::string name_;
-};
-
-// Creates a named file, never opens one: O_EXCL fails on any name that exists, a link
-// included, so a planted link is passed over for the next name.
-TemporaryFile create_named(const Place& target) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = temporary_name(target.name, attempt);
-    const int fd = ::openat(target.folder.get(), name.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) return TemporaryFile(target.folder.get(), UniqueFd(fd), name);
-    if (errno == EINTR) {
-      --attempt;
-      continue;
-    }
-    if (errno != EEXIST) break;
-  }
-  return {};
-}
-
-// Linux can keep the new file without a name until it is complete, so that a writer killed
-// on the way leaves nothing behind. Elsewhere (a browser's file system, say) it gets its
-// temporary name at once.
-#if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
-#define KC_UNNAMED_FILES 1
-TemporaryFile create_unnamed(const Place& target) {
-  int fd = -1;
-  do {
-    fd = ::openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  return TemporaryFile(target.folder.get(), UniqueFd(fd), {});
-}
-
-// Gives the complete unnamed file its temporary name, the last step before the rename.
-bool link_unnamed(TemporaryFile& file, const Place& target) {
-  const std::string self = "/proc/self/fd/" + std::to_string(file.fd().get());
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = temporary_name(target.name, attempt);
-    if (::linkat(AT_FDCWD, self.c_str(), target.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) ==
-        0) {
-      file.name_it(name);
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
-}
-#endif
 
 // The new file complete beside the target (named, or unnamed until the rename is near), or
 // why not: `in_place` when the folder will not take it or its owner cannot be kept (the
 // caller rewrites the old file in place), else the failure in `stop`.
-struct Prepared {
+struct NewFile {
   TemporaryFile file;
   std::optional<WriteOutcome> stop;
   bool in_place = false;
 };
 
 // Fills the new file; false, with `in_place` or `stop` set, when that did not work.
-bool fill_into(Prepared& prepared, const FileInUse& current, std::string_view bytes) {
-  const Filled filled = fill(prepared.file.fd().get(), current, bytes);
-  if (filled == Filled::kOwnerNotKept) prepared.in_place = true;
-  if (filled == Filled::kFailed) prepared.stop = failed(errno);
-  return filled == Filled::kFilled;
+bool fill_new_file(NewFile& new_file, const FileInUse& current, std::string_view bytes,
+                   const FileCalls& calls) {
+  const NewFileState state = give_owner_and_bytes(new_file.file.fd().get(), current, bytes, calls);
+  if (state == NewFileState::kOwnerNotKept) new_file.in_place = true;
+  if (state == NewFileState::kFailed) new_file.stop = old_table_kept(errno);
+  return state == NewFileState::kReady;
 }
 
-Prepared prepare_named(const Place& target, const FileInUse& current, std::string_view bytes) {
-  Prepared prepared;
-  prepared.file = create_named(target);
-  if (!prepared.file.fd().valid()) {
+NewFile write_named_new_file(const TablePlace& target, const FileInUse& current,
+                             std::string_view bytes, const FileCalls& calls) {
+  NewFile new_file;
+  new_file.file = create_named(target);
+  if (!new_file.file.fd().valid()) {
     if (folder_refuses(errno))
-      prepared.in_place = true;
+      new_file.in_place = true;
     else
-      prepared.stop = failed(errno);
-    return prepared;
+      new_file.stop = old_table_kept(errno);
+    return new_file;
   }
-  fill_into(prepared, current, bytes);
-  return prepared;
+  fill_new_file(new_file, current, bytes, calls);
+  return new_file;
 }
 
-Prepared prepare(const Place& target, const FileInUse& current, std::string_view bytes) {
+NewFile write_new_file(const TablePlace& target, const FileInUse& current, std::string_view bytes,
+                       const FileCalls& calls) {
 #ifndef KC_UNNAMED_FILES
-  return prepare_named(target, current, bytes);
+  return write_named_new_file(target, current, bytes, calls);
 #else
-  Prepared prepared;
-  prepared.file = create_unnamed(target);
-  if (!prepared.file.fd().valid()) {
+  NewFile new_file;
+  new_file.file = create_unnamed(target);
+  if (!new_file.file.fd().valid()) {
     if (folder_refuses(errno)) {
-      prepared.in_place = true;
-      return prepared;
+      new_file.in_place = true;
+      return new_file;
     }
     // A file system without unnamed files.
-    return prepare_named(target, current, bytes);
+    return write_named_new_file(target, current, bytes, calls);
   }
-  if (!fill_into(prepared, current, bytes)) return prepared;
-  if (link_unnamed(prepared.file, target)) return prepared;
+  if (!fill_new_file(new_file, current, bytes, calls)) return new_file;
+  if (link_unnamed(new_file.file, target)) return new_file;
   // A name too long for the suffix, a full folder: the same would happen to a named file.
   if (errno != ENOENT && errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV) {
-    prepared.stop = failed(errno);
-    return prepared;
+    new_file.stop = old_table_kept(errno);
+    return new_file;
   }
   // No /proc to name the file through: write it again under its name from the start.
-  return prepare_named(target, current, bytes);
+  return write_named_new_file(target, current, bytes, calls);
 #endif
 }
 
 // Puts a new file with the bytes in place of the old one and tells how that went; empty when
 // the old file is to be rewritten in place instead.
-std::optional<WriteOutcome> replace(const Place& target, const FileInUse& current,
-                                    std::string_view bytes,
-                                    const std::function<void()>& before_rename,
-                                    const FileCalls& calls) {
-  Prepared prepared = prepare(target, current, bytes);
-  if (prepared.in_place) return std::nullopt;
-  if (prepared.stop) return prepared.stop;
+std::optional<WriteOutcome> replace_with_new_file(const TablePlace& target,
+                                                  const FileInUse& current, std::string_view bytes,
+                                                  const std::function<void()>& before_rename,
+                                                  const FileCalls& calls) {
+  NewFile new_file = write_new_file(target, current, bytes, calls);
+  if (new_file.in_place) return std::nullopt;
+  if (new_file.stop) return new_file.stop;
   // From the moment the new file has its name to the rename, a writer killed would leave it
   // behind: nothing else happens in between. Its bytes are on the disk already, so closing it
   // afterwards can no longer fail the write.
   if (before_rename) before_rename();
-  if (calls.rename(target.folder.get(), prepared.file.name().c_str(), target.folder.get(),
+  // The name must still lead to the file read and locked: a rename over anything else (a
+  // link put there meanwhile, another file) would save over what nobody read.
+  if (!still_the_table(target, current)) return old_table_kept(kTableReplaced);
+  if (calls.rename(target.folder.get(), new_file.file.name().c_str(), target.folder.get(),
                    target.name.c_str()) != 0) {
     // A file mounted over the name cannot be replaced by a rename, only written. The new
-    // file goes with `prepared` either way.
+    // file goes with `new_file` either way.
     if (errno == EBUSY) return std::nullopt;
-    return failed(errno);
+    return old_table_kept(errno);
   }
-  prepared.file.put_in_place();
-  prepared.file.fd().reset();
+  new_file.file.put_in_place();
+  new_file.file.fd().reset();
   sync_folder(target.folder.get());
-  return written();
+  return new_table_written();
 }
 
 // --- Rewriting in place.
@@ -382,7 +235,8 @@ FileHolds holds_now(int fd, std::string_view old_bytes, std::string_view new_byt
 
 // Told after a failed step: what the file holds, read back, with why the step failed. A file
 // that holds the new bytes after all was written.
-WriteOutcome told(int fd, std::string_view old_bytes, std::string_view new_bytes, int error) {
+WriteOutcome outcome_read_back(int fd, std::string_view old_bytes, std::string_view new_bytes,
+                               int error) {
   const FileHolds holds = holds_now(fd, old_bytes, new_bytes);
   return WriteOutcome{holds == FileHolds::kNewBytes, holds, std::strerror(error)};
 }
@@ -396,13 +250,13 @@ void restore_length(int fd, std::size_t length, const FileCalls& calls) {
 
 // A step after the first write failed: the old bytes go back where they stood, which takes no
 // room the file does not have, before the failure is told.
-WriteOutcome put_back(int fd, std::string_view old_bytes, std::string_view new_bytes, int error,
-                      const FileCalls& calls) {
+WriteOutcome put_old_bytes_back(int fd, std::string_view old_bytes, std::string_view new_bytes,
+                                int error, const FileCalls& calls) {
   if (write_all_at(fd, old_bytes, calls)) {
     restore_length(fd, old_bytes.size(), calls);
     sync_retrying(fd, calls);
   }
-  return told(fd, old_bytes, new_bytes, error);
+  return outcome_read_back(fd, old_bytes, new_bytes, error);
 }
 
 // A file system that has no way to reserve room; the rewrite goes on without, still able to
@@ -421,7 +275,11 @@ const FileCalls& system_file_calls() {
       [](int fd, off_t length) { return ::ftruncate(fd, length); },
       [](int fd) { return ::fsync(fd); },
       [](int fd, off_t length) {
-#if defined(_POSIX_ADVISORY_INFO) && _POSIX_ADVISORY_INFO > 0
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE) && !defined(__EMSCRIPTEN__)
+        // Room without a change of length: a writer killed before its first byte leaves the
+        // old table exactly, with no zeros after its end.
+        return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0 ? 0 : errno;
+#elif defined(_POSIX_ADVISORY_INFO) && _POSIX_ADVISORY_INFO > 0
         return ::posix_fallocate(fd, 0, length);
 #else
         // No way to reserve room on this system; the rewrite goes on without.
@@ -440,45 +298,39 @@ const FileCalls& system_file_calls() {
 WriteOutcome rewrite_in_place(const FileInUse& current, std::string_view bytes,
                               const FileCalls& calls) {
   std::string old_bytes;
-  if (!read_whole(current.fd, kMaxInPlaceBytes, old_bytes)) return failed(errno);
-  if (old_bytes.size() > kMaxInPlaceBytes) return failed(EFBIG);
+  if (!read_whole(current.fd, kMaxInPlaceBytes, old_bytes)) return old_table_kept(errno);
+  if (old_bytes.size() > kMaxInPlaceBytes) return old_table_kept(EFBIG);
   // Room for the new bytes before any byte changes: on a full disk the rewrite stops here
   // with the old table whole. A reservation may lengthen the file with zeros (where the
   // system has to emulate it) even when it fails, so the length is put back then.
   if (const int error = calls.reserve(current.fd, static_cast<off_t>(bytes.size()));
       error != 0 && !cannot_reserve(error)) {
     restore_length(current.fd, old_bytes.size(), calls);
-    return told(current.fd, old_bytes, bytes, error);
+    return outcome_read_back(current.fd, old_bytes, bytes, error);
   }
   if (!write_all_at(current.fd, bytes, calls)) {
-    return put_back(current.fd, old_bytes, bytes, errno, calls);
+    return put_old_bytes_back(current.fd, old_bytes, bytes, errno, calls);
   }
   if (truncate_retrying(current.fd, bytes.size(), calls) != 0) {
-    return put_back(current.fd, old_bytes, bytes, errno, calls);
+    return put_old_bytes_back(current.fd, old_bytes, bytes, errno, calls);
   }
   // Bytes the disk did not confirm are no save: the old ones go back, as for a failed write.
   if (sync_retrying(current.fd, calls) != 0) {
-    return put_back(current.fd, old_bytes, bytes, errno, calls);
+    return put_old_bytes_back(current.fd, old_bytes, bytes, errno, calls);
   }
-  return written();
+  return new_table_written();
 }
 
-WriteOutcome rewrite_file(const std::filesystem::path& file, const FileInUse& current,
+WriteOutcome rewrite_file(const TablePlace& target, const FileInUse& current,
                           std::string_view bytes, const std::function<void()>& before_rename,
                           const FileCalls& calls) {
-  if (current.write_error != 0) return failed(current.write_error);
+  if (current.write_error != 0) return old_table_kept(current.write_error);
   // A file under several names (hard links) would lose all but this one to a rename.
   if (current.status.st_nlink > 1) return rewrite_in_place(current, bytes, calls);
-  const std::optional<Place> target = place_of(file.string());
-  if (!target) return failed(errno);
-  std::optional<WriteOutcome> replaced = replace(*target, current, bytes, before_rename, calls);
+  std::optional<WriteOutcome> replaced =
+      replace_with_new_file(target, current, bytes, before_rename, calls);
   if (!replaced) return rewrite_in_place(current, bytes, calls);
   return *replaced;
-}
-
-void remove_leftover_files(const std::filesystem::path& file) {
-  const std::optional<Place> target = place_of(file.string());
-  if (target) remove_leftovers_in(target->folder.get(), temporary_stem(target->name));
 }
 
 }  // namespace kc

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "table/table_place.h"
+
 namespace kc {
 
 // What the table file holds once a rewrite is over, whether or not it worked.
@@ -29,7 +31,8 @@ struct FileInUse {
 
 // The calls of a rewrite that a full or failing disk makes fail, one seam so that tests can
 // make them fail at any step. Each returns what the system call does, errno set on failure;
-// `reserve` returns the error number itself, as posix_fallocate does.
+// `reserve` returns the error number itself, as posix_fallocate does, and leaves the file's
+// length as it was.
 struct FileCalls {
   std::function<ssize_t(int fd, const void* data, std::size_t size, off_t offset)> write_at;
   std::function<int(int fd, off_t length)> truncate;
@@ -40,30 +43,21 @@ struct FileCalls {
 // The system's own calls.
 const FileCalls& system_file_calls();
 
-// Gives the file the new bytes so that a crash at any moment leaves the old bytes or the new
-// ones. Where the file's folder may be written, a new file is written beside it (beside the
-// target of a symbolic link, which stays a link) with the old one's owner and permissions
-// (without set-user-ID, set-group-ID and sticky bits), reaches the disk, and is renamed over
-// the old one; Linux keeps it unnamed until just before the rename. Where the folder may not
-// be written, the owner cannot be kept, the file has other hard links, or the name cannot be
-// replaced (a file mounted over it), the file is rewritten in place instead (see
-// rewrite_in_place). A file that may not be written is left as it is. Everything is done
-// relative to the open folder, so a folder's path of any length will do. On failure the old
-// file stays and the new one is removed. `before_rename`, when given, runs once the new file
-// is on disk under its temporary name (tests stop a writer there).
-WriteOutcome rewrite_file(const std::filesystem::path& file, const FileInUse& current,
+// Steps 5 to 8 of the save (the numbered list in result_recording.h): the new bytes through
+// a new file in `target`'s folder renamed over the table, or in place where a new file will
+// not do, so that a crash at any moment leaves the old bytes or the new ones. `current` is the
+// table as it was opened and locked in that folder; a new file gets its owner and permission
+// bits (without set-user-ID, set-group-ID and sticky bits), and the rename happens only while
+// the name still leads to it. A file that may not be written is left as it is. On failure the
+// old file stays and the new one is removed. `before_rename`, when given, runs once the new
+// file is on disk under its temporary name (tests stop a writer there).
+WriteOutcome rewrite_file(const TablePlace& target, const FileInUse& current,
                           std::string_view bytes, const std::function<void()>& before_rename = {},
                           const FileCalls& calls = system_file_calls());
 
-// The new bytes over the old ones, for a file that cannot be replaced. Room for them is
-// reserved first, so that a full disk refuses the rewrite before any byte changes; should a
-// later step fail all the same, the old bytes are put back before the failure is told. The
-// outcome says what the file holds afterwards, read back from it.
+// The save in place, for a file that cannot be replaced (result_recording.h says when and
+// how). The outcome says what the file holds afterwards, read back from it.
 WriteOutcome rewrite_in_place(const FileInUse& current, std::string_view bytes,
                               const FileCalls& calls = system_file_calls());
-
-// Removes what writers that died before their rename left beside the file (its name followed
-// by ".tmp." and numbers). Only while holding the file's lock: then no writer is alive.
-void remove_leftover_files(const std::filesystem::path& file);
 
 }  // namespace kc

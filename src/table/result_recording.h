@@ -2,45 +2,60 @@
 // How a result is saved into SCORE.DTA (record_result below), so that a crash, a kill or a
 // second game finishing at the same moment never loses the table:
 //
-//  1. Lock. Open the table without blocking (missing, unreadable, not a regular file: the
-//     game stops with its one line) and take an exclusive flock on the file itself, one try
-//     at a time, waiting between tries. Once held, look the name up again: when another
-//     game's rename put a new file there meanwhile, open and lock that one (table_lock.h).
-//  2. Read the table from the locked file (fewer than forty items: the game stops). Remove
-//     what writers killed before their rename left beside it; none is alive now.
-//  3. Place the result. One that ranks below all ten ends the save here: nothing is written.
-//  4. Write beside. A new file in the folder of the table's target (a symbolic link stays a
-//     link): on Linux without a name (O_TMPFILE) until it is complete, elsewhere created as
-//     SCORE.DTA.tmp.<pid>.<n> with O_EXCL. It gets the old file's owner and permission bits,
-//     then the bytes. Every step from here works relative to that folder, opened once
-//     (openat, linkat, renameat), so the length of the folder's path never matters.
-//  5. Sync the new file (fsync), so its bytes are on the disk before a name leads to them.
-//  6. Rename. The unnamed file gets its temporary name (linkat), and is renamed over the
-//     table at once; nothing else happens in between.
-//  7. Sync the folder, so that the rename itself lasts. A folder that cannot be synced is no
+//  1. Find. Follow the name to the folder of the file it leads to, once, and open that
+//     folder; every later step works relative to it (openat, linkat, renameat), so the
+//     length of its path never matters and no name is looked up twice. A symbolic link is
+//     followed only where nobody but the player or root could have put it (table_place.h);
+//     else the game stops with its one line.
+//  2. Lock. Open the table there with O_NOFOLLOW and without blocking (missing, unreadable,
+//     not a regular file: the game stops with its one line) and take a write lock of the
+//     open file (F_OFD_SETLK), one try at a time, waiting between tries, for a bounded time.
+//     Only a descriptor open for writing takes it, so a reader cannot hold saves up: a read
+//     lock in the way is no game's, and the save goes on without waiting. Once held, look
+//     the name up again: when another game's rename put a new file there meanwhile, open and
+//     lock that one (table_lock.h).
+//  3. Read the table from the locked file (fewer than forty items: the game stops). Remove
+//     what writers killed before their rename left beside it; while the lock is held none is
+//     alive.
+//  4. Place the result. One that ranks below all ten ends the save here: nothing is written;
+//     a save whose wait for the lock gave up ends here too, the table shown as it was read.
+//  5. Write beside. A new file in the table's folder: on Linux without a name (O_TMPFILE)
+//     until it is complete, elsewhere created as SCORE.DTA.tmp.<pid>.<n> with O_EXCL. It gets
+//     the owner and permission bits of the file opened and locked in step 2, then the bytes.
+//  6. Sync the new file (fsync), so its bytes are on the disk before a name leads to them.
+//  7. Rename. The unnamed file gets its temporary name (linkat); the name of the table is
+//     checked to lead still to the file locked (device and inode), and the new file is
+//     renamed over it at once; nothing else happens in between.
+//  8. Sync the folder, so that the rename itself lasts. A folder that cannot be synced is no
 //     failure: the new table is in place.
-//  8. Unlock: the old file is closed, which lets go of the lock; a game that waited for it
-//     finds the new file under the name (step 1).
+//  9. Unlock: the old file is closed, which lets go of the lock; a game that waited for it
+//     finds the new file under the name (step 2).
 //
-// In place instead of steps 4 to 7, where a new file would not do: the table has other hard
+// In place instead of steps 5 to 8, where a new file would not do: the table has other hard
 // links (a rename would part them), the folder refuses a new file (EACCES, EPERM, EROFS), the
 // new file cannot be given the old one's owner (a table shared through its group stays its
 // owner's), or the rename is refused with EBUSY (a file mounted over the name). The old bytes
-// are read and kept; room for the new ones is reserved (posix_fallocate: refused, the save
-// ends with no byte changed; a file system that cannot reserve goes on without); the bytes go
+// are read and kept; room for the new ones is reserved without changing the file's length
+// (fallocate with FALLOC_FL_KEEP_SIZE, so a game killed right after leaves the old table
+// exactly: refused, the save ends with no byte changed; a file system that cannot reserve
+// goes on without); the bytes go
 // over the old ones from the first byte, the file is cut to their length and synced. Should
 // any of those fail, the old bytes go back before the failure is told, and the outcome says
 // what the file holds, read back from it. Not proof against a crash during that write, so it
 // is only the way where the other is closed. A table that may not be written at all is left
-// as it is. Whenever a step from 4 on fails, the old table stays and the outcome tells why.
+// as it is. Whenever a step from 5 on fails, the old table stays and the outcome tells why.
 #include <filesystem>
 #include <functional>
 
 #include "table/atomic_write.h"
 #include "table/score_file.h"
 #include "table/table_lock.h"
+#include "table/temporary_file.h"
 
 namespace kc {
+
+// The failure told when another game kept the lock for as long as the wait allowed.
+inline constexpr const char* kLockKeptTooLong = "another game held it too long";
 
 struct RecordOutcome {
   ScoreTable table;    // the table as it stands now, with the result if it was placed

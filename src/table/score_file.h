@@ -1,24 +1,32 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
 #include "table/score_text.h"
+#include "table/table_place.h"
 #include "table/unique_fd.h"
 
 namespace kc {
 
-// The table file opened for reading, without ever blocking (a FIFO under its name would hold
-// the game forever). What is missing, cannot be opened or is not a regular file (a FIFO, a
-// directory, a device) throws FatalError with a line that names the file and the directory it
-// was looked for in. A symbolic link leads to its target.
-UniqueFd open_score_file(const std::filesystem::path& file);
-
-// The same, open for writing as well where the file may be written.
-struct ScoreFileForUpdate {
+// The table file open, with the folder it was found in (see find_table_place).
+struct OpenTable {
+  TablePlace place;
   UniqueFd fd;
-  int write_error = 0;  // why the file cannot be written (an errno), 0 when it can
+  int write_error = 0;  // why the file cannot be written (an errno), 0 when `fd` may be
+  struct stat status {};
 };
-ScoreFileForUpdate open_score_file_for_update(const std::filesystem::path& file);
+
+// Opens the table file for reading, and for writing as well when `for_update` is set and the
+// file may be written, without ever blocking (a FIFO under its name would hold the game
+// forever) and without following a link at its name once its folder is found. What is
+// missing, cannot be opened, is not a regular file (a FIFO, a directory, a device) or is
+// reached through a link someone else could have planted throws FatalError with a line that
+// names the file and the directory it was looked for in, its control bytes escaped.
+OpenTable open_table(const std::filesystem::path& file, bool for_update);
+// The same in a folder already found; `file` only names it in reports.
+OpenTable open_table_in(TablePlace place, const std::filesystem::path& file, bool for_update);
 
 // Reads the table from an open table file, from its first byte and at most
 // kMaxScoreFileBytes of it. A read error or fewer than forty items throws FatalError as above.

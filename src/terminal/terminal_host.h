@@ -7,6 +7,7 @@
 
 #include "audio/audio_sink.h"
 #include "console/host.h"
+#include "terminal/crash_restore.h"
 #include "terminal/curses_session.h"
 #include "terminal/key_decoder.h"
 #include "terminal/signal_pipe.h"
@@ -15,13 +16,6 @@
 #include "terminal/terminal_output.h"
 
 namespace kc {
-
-// A signal asked the program to end (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, or the terminal went
-// away). Thrown out of the host's calls, through the game, to main, which restores the
-// terminal. Not a std::exception, so that no handler meant for errors takes it.
-struct QuitRequested {
-  int signal_number = 0;
-};
 
 // The console on a real terminal: the 80 x 25 screen centred in light grey on black on a
 // terminal all black, the cursor in its PC shape, keys decoded to PC keys, beeps through an
@@ -62,6 +56,7 @@ class TerminalHost final : public Host {
   void on_resize();
   void draw();
   void draw_cursor(const FrameLayout& layout, CursorLook look);
+  void mark_cursor(const FrameLayout& layout, CursorLook look);
   void draw_too_small();
   void paint_margin(const FrameLayout& layout);
   void send();
@@ -73,6 +68,7 @@ class TerminalHost final : public Host {
   SignalPipe signals_;
   CursesSession curses_;
   SuspendRestore suspend_;
+  CrashRestore crash_;
   TerminalOutput output_;
   std::unique_ptr<AudioSink> sink_;
   KeyDecoder decoder_;
@@ -84,6 +80,13 @@ class TerminalHost final : public Host {
   // nothing.
   std::vector<CellChange> changes_;
   std::vector<CellChange> writes_;
+  // The cell marked as the cursor, within the area, where the terminal's own is not used
+  // (TerminalOutput::marks_cursor_cell); row -1 when none is.
+  struct MarkedCell {
+    int row = -1;
+    int column = 0;
+  };
+  MarkedCell marked_;
   bool full_redraw_ = true;
   bool hung_up_ = false;
   // Curses had no more keys when last asked, and nothing has woken a wait since.

@@ -1,16 +1,18 @@
 #include <emscripten.h>
-#include <sys/file.h>
+#include <fcntl.h>
 
+#include <cstdarg>
 #include <set>
 
 // The score table is shared by every tab of the page: it lives in the browser's storage and
-// each tab works on a copy in its own memory file system. The game takes an exclusive flock
-// around its read, place and write of the table; in the page that lock becomes the page's
-// lock for the whole origin (a Web Lock, or where there are none a lease kept in IndexedDB:
-// web/table.js), with the copy refreshed from storage once it is held and saved back before
-// it is let go. So two tabs finishing at the same moment each place their result into the
-// table the other left, exactly as two terminals sharing a directory do. The game's code
-// stays as it is: the linker hands its flock and close calls to the functions below.
+// each tab works on a copy in its own memory file system. The game takes a write lock of the
+// open table file (fcntl with F_OFD_SETLK, src/table/table_lock.h) around its read, place and
+// write of the table; in the page that lock becomes the page's lock for the whole origin (a
+// Web Lock, or where there are none a lease kept in IndexedDB: web/table.js), with the copy
+// refreshed from storage once it is held and saved back before it is let go. So two tabs
+// finishing at the same moment each place their result into the table the other left,
+// exactly as two terminals sharing a directory do. The game's code stays as it is: the linker
+// hands its fcntl and close calls to the functions below.
 
 namespace {
 
@@ -35,19 +37,45 @@ void unlock(int fd) {
   if (locked_fds().empty()) kc_page_unlock_table();
 }
 
+bool is_lock_command(int command) {
+#ifdef F_OFD_SETLK
+  if (command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_OFD_GETLK) return true;
+#endif
+  return command == F_SETLK || command == F_SETLKW || command == F_GETLK;
+}
+
+bool is_query(int command) {
+#ifdef F_OFD_GETLK
+  if (command == F_OFD_GETLK) return true;
+#endif
+  return command == F_GETLK;
+}
+
 }  // namespace
 
 extern "C" {
 
 int __real_close(int fd);
+int __real_fcntl(int fd, int command, ...);
 
-int __wrap_flock(int fd, int operation) {
-  if ((operation & LOCK_UN) != 0) {
+int __wrap_fcntl(int fd, int command, ...) {
+  va_list arguments;
+  va_start(arguments, command);
+  void* argument = va_arg(arguments, void*);
+  va_end(arguments);
+  if (!is_lock_command(command)) return __real_fcntl(fd, command, argument);
+  auto* request = static_cast<struct flock*>(argument);
+  if (is_query(command)) {
+    // Nothing else in this tab holds a lock: the page's lock is waited for when it is taken.
+    request->l_type = F_UNLCK;
+    return 0;
+  }
+  if (request->l_type == F_UNLCK) {
     unlock(fd);
     return 0;
   }
   // A lock held elsewhere is waited for here, so even a try that would not wait succeeds.
-  if ((operation & (LOCK_EX | LOCK_SH)) != 0) lock(fd);
+  lock(fd);
   return 0;
 }
 

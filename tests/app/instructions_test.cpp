@@ -141,7 +141,7 @@ TEST(Instructions, TheLongestLinesFillTheirRowWithoutWrapping) {
   turn_pages(s, 1);
   EXPECT_THROW(s.step(Screen::kInstructions), ScriptExhausted);
   EXPECT_EQ(s.row(20).size(), 75u);
-  EXPECT_EQ(s.row(21).substr(0, 4), "bar.");
+  EXPECT_EQ(s.cells(21, 1, 4), "bar.");
 }
 
 TEST(Instructions, TheSpaceBarAloneTurnsAPage) {

@@ -37,8 +37,9 @@ struct TitleRun {
   }
 };
 
+// A whole row of the screen as wide as it is, blanks and all.
 std::string row_of(const ScreenModel& screen, int r) {
-  return screen.row_bytes(r);
+  return cells(screen, r, 1, screen.width());
 }
 
 // The 40 cells of a row: `text` from `column`, blanks elsewhere.
@@ -98,10 +99,10 @@ TEST(TitleSequence, NameStandsOnRow12WithTheColumnsAboveWiped) {
       EXPECT_EQ(last.at(r, column), 0xFF) << "row " << r << ", column " << column;
     }
   }
-  EXPECT_EQ(row_of(last, 12).substr(14, 11), "KEYCASCADE ");
-  EXPECT_EQ(row_of(last, 15).substr(7), kSubtitle + std::string(10, ' '));
-  EXPECT_EQ(row_of(last, 15).substr(0, 7), std::string(7, ' '));
-  EXPECT_EQ(row_of(last, 15).substr(8, 22), "Nimble Fingers Trainer");
+  EXPECT_EQ(cells(last, 12, 15, 11), "KEYCASCADE ");
+  EXPECT_EQ(cells(last, 15, 8, 33), kSubtitle + std::string(10, ' '));
+  EXPECT_EQ(cells(last, 15, 1, 7), std::string(7, ' '));
+  EXPECT_EQ(cells(last, 15, 9, 22), "Nimble Fingers Trainer");
 }
 
 TEST(TitleSequence, SubtitleGrowsOutOfTheLeftEdgeThenSlidesRight) {
@@ -117,7 +118,7 @@ TEST(TitleSequence, SubtitleGrowsOutOfTheLeftEdgeThenSlidesRight) {
     const ScreenModel& screen = t.frames[kFallFrames + kGrowFrames + c - 1].screen;
     // The leading blank of each print has wiped what the previous one left behind.
     EXPECT_EQ(row_of(screen, 15), row_with(c, kSubtitle)) << "slide to column " << c;
-    EXPECT_EQ(row_of(screen, 1).substr(14, 11), std::string(11, kWipe));
+    EXPECT_EQ(cells(screen, 1, 15, 11), std::string(11, kWipe));
   }
 }
 

@@ -9,7 +9,6 @@
 // never for a fixed time, and the rounds count what the game itself reports.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -358,6 +357,26 @@ std::string table_line(const std::string& name, int level, int score, int wpm, b
   return line;
 }
 
+// Under a file-size limit smaller than the table the save's write fails (the kernel's signal
+// for it ends nothing): the player is told, the old table is kept, and the game goes on.
+TEST_F(LevelEndToEnd, ASaveBeyondTheFileSizeLimitIsToldAndTheGameGoesOn) {
+  Launch launch;
+  launch.command_prefix = "prlimit --fsize=40 --";
+  GameInPane game(launch, empty_score_file());
+  PlayedLevel played;
+  play_level_to_play_again(game, "Ace", played);
+  if (HasFatalFailure()) return;
+  game.pane().type("N");
+  ASSERT_TRUE(game.pane().wait_for_text("Table not saved: File too large. The old table is kept."))
+      << dump(game.pane().capture());
+  game.pane().press("Space");
+  quit_from_level_menu(game);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(game.exit_status(), 0);
+  EXPECT_EQ(read_text_file(game.file("SCORE.DTA")), empty_score_file());
+  game.expect_terminal_as_before();
+}
+
 TEST_F(LevelEndToEnd, LevelPlayedThroughIsRecordedInTheTopTenTable) {
   GameInPane game({}, empty_score_file());
   PlayedLevel played;
@@ -442,9 +461,12 @@ TEST_F(LevelEndToEnd, CtrlCWhileAnotherGameHoldsTheTableEndsTheProgram) {
 
   // Another game saving its result holds the table's lock, for as long as it likes.
   const std::string table_bytes = read_text_file(game.file("SCORE.DTA"));
-  const int held = ::open(game.file("SCORE.DTA").c_str(), O_RDONLY | O_CLOEXEC);
+  const int held = ::open(game.file("SCORE.DTA").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
   game.pane().type("N");
   const bool told = wait_for_row(game, 25, "Waiting for another game to save the table ...");
   EXPECT_TRUE(told);

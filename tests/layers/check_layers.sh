@@ -27,11 +27,12 @@ lessons   game console content
 rounds    game console content
 records   game table console content
 table     console POSIX
-main      app game lessons rounds records table console content audio terminal
+main      app game lessons rounds records table console content audio terminal window
 content   nothing
 console   nothing
 audio     console PulseAudio SDL2 POSIX
 terminal  console audio curses tty POSIX
+window    console audio SDL2 POSIX
 web       app game lessons rounds records table console content emscripten POSIX
 '
 

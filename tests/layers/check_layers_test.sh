@@ -5,13 +5,8 @@
 # Usage: check_layers_test.sh SOURCE_DIR
 set -u
 root=$1
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/support/script_test.sh
+. "$root/tests/support/script_test.sh"
 
 fresh_copy() {
   rm -rf "$scratch/tree"
@@ -53,6 +48,8 @@ content   console/console.h
 console   game/game.h
 audio     terminal/terminal_host.h
 terminal  app/flow.h
+window    terminal/terminal_host.h
+window    <termios.h>
 web       terminal/terminal_host.h
 app       <unistd.h>
 game      <fcntl.h>
@@ -84,9 +81,9 @@ check || fail "allowed includes failed: $(cat "$scratch/out")"
 
 # A new folder needs its row; a row needs its folder; the page must agree.
 fresh_copy
-mkdir "$scratch/tree/src/window"
+mkdir "$scratch/tree/src/gamepad"
 check && fail "a folder without a row passed"
-grep -q "src/window has no row" "$scratch/out" || fail "the folder without a row not named"
+grep -q "src/gamepad has no row" "$scratch/out" || fail "the folder without a row not named"
 fresh_copy
 rm -r "$scratch/tree/src/content"
 check && fail "a row without its folder passed"
@@ -96,5 +93,4 @@ sed -i 's/^\(| `src\/game` |.*| \)console |$/\1console, content |/' "$scratch/tr
 check && fail "a page giving src/game more uses passed"
 grep -q "src/game the uses" "$scratch/out" || fail "the page's row for src/game not named"
 
-[ $failures = 0 ] && echo "the layer check fails on every planted include"
-[ $failures = 0 ]
+finish "the layer check fails on every planted include"

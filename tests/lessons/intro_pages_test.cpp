@@ -11,7 +11,7 @@ constexpr const char* kIntroPager = "F1 for next page, F2 for last page, ESC for
 
 TEST(FingerPlacementPage, ShowsTheHandsTheTipAndTheFirstDrillUnderIt) {
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, 5);
+  set_up_level(s.game.state, 5, Skill::kBeginning);
   EXPECT_EQ(s.step(Screen::kFingerPlacement), Screen::kDrillPage1);
   EXPECT_FALSE(s.console.screen().cursor().visible);
   EXPECT_THROW(s.step(Screen::kDrillPage1), ScriptExhausted);
@@ -38,7 +38,7 @@ TEST(FingerPlacementPage, ShowsTheHandsTheTipAndTheFirstDrillUnderIt) {
 
 TEST(FingerPlacementPage, LevelOneHasNoTip) {
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, 1);
+  set_up_level(s.game.state, 1, Skill::kBeginning);
   s.step(Screen::kFingerPlacement);
   EXPECT_EQ(s.row(5), "`asdf'  and the fingers of your right hand on the letters `jkl;'.");
   EXPECT_EQ(s.row(6), "");
@@ -50,7 +50,7 @@ TEST(FingerPlacementPage, TwoLineTipsContinueAtTheLeftEdge) {
   for (int level : {11, 13, 14, 16}) {
     SCOPED_TRACE(level);
     Scenario s;
-    set_player(s.game.state, Skill::kBeginning, level);
+    set_up_level(s.game.state, level, Skill::kBeginning);
     s.step(Screen::kFingerPlacement);
     const content::FingerTip tip = content::finger_tip(level);
     EXPECT_EQ(s.row(7), "  " + std::string(tip.first_line));
@@ -60,7 +60,7 @@ TEST(FingerPlacementPage, TwoLineTipsContinueAtTheLeftEdge) {
 
 TEST(FingerPlacementPage, LevelSixteensLongTipEndsInColumn79) {
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, 16);
+  set_up_level(s.game.state, 16, Skill::kBeginning);
   s.step(Screen::kFingerPlacement);
   EXPECT_EQ(s.cells(7, 1, 3), "  A");
   EXPECT_EQ(content::finger_tip(16).first_line.size(), 77u);
@@ -81,7 +81,7 @@ TEST(LevelHeader, TwoDigitLevelsEndOneColumnFurtherRight) {
                         Screen::kLetterIntro}) {
       SCOPED_TRACE(screen_name(page));
       Scenario s;
-      set_player(s.game.state, Skill::kBeginning, c.level);
+      set_up_level(s.game.state, c.level, Skill::kBeginning);
       try {
         s.step(page);
       } catch (const ScriptExhausted&) {
@@ -93,7 +93,7 @@ TEST(LevelHeader, TwoDigitLevelsEndOneColumnFurtherRight) {
 
 TEST(LetterIntroPage, ShowsItsTextAndABlockCursorBetweenTheMarks) {
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, 12);
+  set_up_level(s.game.state, 12, Skill::kBeginning);
   s.console.show_cursor();
   EXPECT_THROW(s.step(Screen::kLetterIntro), ScriptExhausted);
 
@@ -152,7 +152,7 @@ TEST(LetterIntroPage, EveryWayOutHidesTheCursorAndMakesItThin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(skill_name(c.skill)) + " key " + c.key.text());
     Scenario s;
-    set_player(s.game.state, c.skill, 3);
+    set_up_level(s.game.state, 3, c.skill);
     s.host.press(c.key);
     EXPECT_EQ(s.step(Screen::kLetterIntro), c.next);
     const auto& cursor = s.console.screen().cursor();
@@ -164,7 +164,7 @@ TEST(LetterIntroPage, EveryWayOutHidesTheCursorAndMakesItThin) {
 
 TEST(LetterIntroPage, OnlyLowerCaseFAndF1StartTheRound) {
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, 3);
+  set_up_level(s.game.state, 3, Skill::kBeginning);
   s.host.type("F").press(kEnter).type(" x").press(kF3).press(kCursorUp).press(kBackspace);
   EXPECT_THROW(s.step(Screen::kLetterIntro), ScriptExhausted);
   EXPECT_EQ(s.host.keys_left(), 0u);
@@ -180,7 +180,7 @@ TEST(LetterIntroPage, OnlyLowerCaseFAndF1StartTheRound) {
 
 TEST(LetterIntroPage, AKeyTypedAfterTheLastDrillActsAtOnce) {
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, 2);
+  set_up_level(s.game.state, 2, Skill::kBeginning);
   // The f follows the drill line in the same burst of typing, before the page is drawn.
   s.host.type(content::drill_line(2, 4)).type("f");
   EXPECT_EQ(s.step(Screen::kDrillPage4), Screen::kLetterIntro);
@@ -190,7 +190,7 @@ TEST(LetterIntroPage, AKeyTypedAfterTheLastDrillActsAtOnce) {
 
 TEST(LetterIntroPage, AnF2TypedAheadGoesBackAtOnce) {
   Scenario s;
-  set_player(s.game.state, Skill::kIntermediate, 2);
+  set_up_level(s.game.state, 2, Skill::kIntermediate);
   s.host.type(content::drill_line(2, 4)).press(kF2);
   EXPECT_EQ(s.step(Screen::kDrillPage4), Screen::kLetterIntro);
   EXPECT_EQ(s.step(Screen::kLetterIntro), Screen::kDrillPage4);

@@ -3,18 +3,13 @@
 #include <string_view>
 
 #include "game/game.h"
+#include "support/level_setup.h"
 #include "support/scenario.h"
 
 namespace kc::test {
 
 inline const char* skill_name(Skill skill) {
   return paces_of(skill).name;
-}
-
-// The state the skill question and the level menu leave behind.
-inline void set_player(GameState& state, Skill skill, int level) {
-  state.level = static_cast<float>(level);
-  state.set_skill(skill);
 }
 
 inline std::string blanks(int n) {

@@ -130,7 +130,7 @@ TEST(PageChain, EveryPageLeadsForwardBackAndToTheMenu) {
       SCOPED_TRACE(std::string(skill_name(link.skill)) + ", " + screen_name(link.page) + ", " +
                    way_name(way));
       Scenario s;
-      set_player(s.game.state, link.skill, kLevel);
+      set_up_level(s.game.state, kLevel, link.skill);
       script_leaving(s, link.page, way);
       EXPECT_EQ(enter(s, link.page), next);
       EXPECT_EQ(s.host.keys_left(), 0u);
@@ -141,7 +141,7 @@ TEST(PageChain, EveryPageLeadsForwardBackAndToTheMenu) {
 
 TEST(PageChain, AnIntermediatePlayerStartsAtDrillPageThreeWithoutAKey) {
   Scenario s;
-  set_player(s.game.state, Skill::kIntermediate, kLevel);
+  set_up_level(s.game.state, kLevel, Skill::kIntermediate);
   EXPECT_EQ(s.step(Screen::kFingerPlacement), Screen::kDrillPage1);
   EXPECT_EQ(s.step(Screen::kDrillPage1), Screen::kDrillPage3);
 }
@@ -183,7 +183,7 @@ TEST(PageChain, FinishingEveryLineWalksTheSkillsPagesToTheLetterRound) {
   for (const Walk& w : kWalks) {
     SCOPED_TRACE(skill_name(w.skill));
     Scenario s;
-    set_player(s.game.state, w.skill, 7);
+    set_up_level(s.game.state, 7, w.skill);
     s.host.after_ms(10);
     for (int j : w.lines) s.host.type(content::drill_line(7, j));
     s.host.type("f");
@@ -197,7 +197,7 @@ TEST(PageChain, F1AndF3WalkTheSamePagesWithoutTyping) {
   for (const Walk& w : kWalks) {
     SCOPED_TRACE(skill_name(w.skill));
     Scenario s;
-    set_player(s.game.state, w.skill, 7);
+    set_up_level(s.game.state, 7, w.skill);
     s.host.after_ms(10);
     for (std::size_t n = 0; n < w.lines.size(); ++n) s.host.press(n % 2 == 0 ? kF1 : kF3);
     s.host.press(kF1);
@@ -221,7 +221,7 @@ TEST(PageChain, F2WalksBackFromTheIntroductionPageToTheMenu) {
   for (const Back& b : backs) {
     SCOPED_TRACE(skill_name(b.skill));
     Scenario s;
-    set_player(s.game.state, b.skill, 7);
+    set_up_level(s.game.state, 7, b.skill);
     // Drill page 1 empties the keyboard when it is drawn, so its F2 comes a moment later.
     for (std::size_t n = 1; n < b.path.size(); ++n) s.host.press(kF2);
     s.host.after_ms(10).press(kF2);
@@ -234,7 +234,7 @@ TEST(DrillPages, KeysStruckOnTheFingerPlacementPageAreDiscarded) {
   for (Skill skill : {Skill::kBeginning, Skill::kIntermediate}) {
     SCOPED_TRACE(skill_name(skill));
     Scenario s;
-    set_player(s.game.state, skill, 7);
+    set_up_level(s.game.state, 7, skill);
     const int first = skill == Skill::kBeginning ? 1 : 3;
     // Keys already waiting when the page is drawn, then the first drill typed properly.
     s.host.type("qq").press(kEsc).after_ms(10).type(content::drill_line(7, first));
@@ -251,7 +251,7 @@ TEST(DrillPages, KeysStruckOnTheFingerPlacementPageAreDiscarded) {
 
 TEST(DrillPages, KeysTypedAheadBetweenDrillPagesAreKept) {
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, 9);
+  set_up_level(s.game.state, 9, Skill::kBeginning);
   s.host.type(content::drill_line(9, 2)).type(content::drill_line(9, 3));
   EXPECT_EQ(s.step(Screen::kDrillPage2), Screen::kDrillPage3);
   EXPECT_EQ(s.host.keys_left(), 0u);
@@ -272,7 +272,7 @@ TEST(DrillPages, PagesTwoAndFourStartOnAClearScreen) {
              "A final exercise before the letters start to fall.  Please type:"}}) {
     SCOPED_TRACE(screen_name(c.page));
     Scenario s;
-    set_player(s.game.state, Skill::kBeginning, 6);
+    set_up_level(s.game.state, 6, Skill::kBeginning);
     s.step(Screen::kFingerPlacement);
     EXPECT_THROW(s.step(c.page), ScriptExhausted);
     for (int r = 1; r <= 25; ++r) {
@@ -303,7 +303,7 @@ TEST(DrillPages, PageThreeIsDrawnOverPageFourWithoutTheFingerPlacement) {
   for (Skill skill : {Skill::kBeginning, Skill::kIntermediate}) {
     SCOPED_TRACE(skill_name(skill));
     Scenario s;
-    set_player(s.game.state, skill, 13);
+    set_up_level(s.game.state, 13, skill);
     // A wrong key leaves an echo and a message on drill page 4 before going back.
     s.host.type("x").press(kF2);
     EXPECT_EQ(s.step(Screen::kDrillPage4), Screen::kDrillPage3);
@@ -317,7 +317,7 @@ TEST(DrillPages, PageThreeIsDrawnOverPageFourWithoutTheFingerPlacement) {
 
 TEST(DrillPages, PageThreeCoversTheLongerLineAndRequestOfPageTwo) {
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, 13);
+  set_up_level(s.game.state, 13, Skill::kBeginning);
   ASSERT_GT(content::drill_line(13, 2).size(), content::drill_line(13, 3).size());
   s.host.type("sss").type("x").press(kF1);
   EXPECT_EQ(s.step(Screen::kDrillPage2), Screen::kDrillPage3);
@@ -327,7 +327,7 @@ TEST(DrillPages, PageThreeCoversTheLongerLineAndRequestOfPageTwo) {
 
 TEST(DrillPages, AnIntermediatePlayersPageThreeStandsOnTheFingerPlacementPage) {
   Scenario s;
-  set_player(s.game.state, Skill::kIntermediate, 13);
+  set_up_level(s.game.state, 13, Skill::kIntermediate);
   s.step(Screen::kFingerPlacement);
   EXPECT_EQ(s.step(Screen::kDrillPage1), Screen::kDrillPage3);
   EXPECT_THROW(s.step(Screen::kDrillPage3), ScriptExhausted);
@@ -338,7 +338,7 @@ TEST(DrillPages, AnIntermediatePlayersPageThreeStandsOnTheFingerPlacementPage) {
 
 TEST(DrillPages, F2FromPageTwoDrawsTheFingerPlacementPageAnew) {
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, 8);
+  set_up_level(s.game.state, 8, Skill::kBeginning);
   s.host.type("x").press(kF2);
   EXPECT_EQ(s.step(Screen::kDrillPage2), Screen::kFingerPlacement);
   EXPECT_EQ(s.step(Screen::kFingerPlacement), Screen::kDrillPage1);
@@ -353,7 +353,7 @@ TEST(DrillPages, F2FromPageTwoDrawsTheFingerPlacementPageAnew) {
 
 TEST(DrillPages, TheLastKeyOfALineClearsTheEchoAndTheNextPageFollows) {
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, 3);
+  set_up_level(s.game.state, 3, Skill::kBeginning);
   s.host.type(content::drill_line(3, 2));
   // No key after the line: the page must hand over by itself.
   EXPECT_EQ(s.step(Screen::kDrillPage2), Screen::kDrillPage3);

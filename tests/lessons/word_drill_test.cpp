@@ -46,8 +46,7 @@ class WordTypist {
   void on_frame(const ScreenModel& screen) {
     const auto& cursor = screen.cursor();
     const bool at_line_start = cursor.row == 12 && cursor.column == 1 && cursor.visible;
-    std::string shown = screen.row_bytes(11);
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    const std::string shown = row(screen, 11);
     // A new word is on row 11 once the cursor has left the start of the echo row, or, after
     // keys that never moved it, once row 11 shows another word.
     if (!at_line_start) {
@@ -72,7 +71,7 @@ class WordTypist {
 };
 
 void start(Scenario& s, Skill skill) {
-  set_player(s.game.state, skill, kLevel);
+  set_up_level(s.game.state, kLevel, skill);
   s.console.seed_random(1234);
 }
 
@@ -107,7 +106,7 @@ TEST(WordDrill, ShowsItsPageAndTheFirstWord) {
 
 TEST(WordDrill, TheHeaderOfATwoDigitLevel) {
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, 12);
+  set_up_level(s.game.state, 12, Skill::kBeginning);
   EXPECT_THROW(s.step(Screen::kWordDrill), ScriptExhausted);
   EXPECT_EQ(s.row(2), header_row("LEVEL 12   WORDS"));
 }
@@ -155,7 +154,7 @@ TEST(WordDrill, AWordNeverFollowsItself) {
   const std::int64_t seed = seed_with_repeated_draw(&repeated);
   ASSERT_NE(seed, 0);
   Scenario s;
-  set_player(s.game.state, Skill::kBeginning, kLevel);
+  set_up_level(s.game.state, kLevel, Skill::kBeginning);
   s.console.seed_random(seed);
   WordTypist typist(s);
   EXPECT_EQ(s.step(Screen::kWordDrill), Screen::kWordIntro);
@@ -172,7 +171,7 @@ TEST(WordDrill, TheFirstWordDiffersFromTheLastPickOfAnEarlierDraw) {
   g.seed(99);
   const int first_raw = static_cast<int>(g.next() * 40.0f) + 1;
   Scenario s;
-  set_player(s.game.state, Skill::kIntermediate, kLevel);
+  set_up_level(s.game.state, kLevel, Skill::kIntermediate);
   s.console.seed_random(99);
   // As if the letter round had just drawn this index.
   s.game.state.last_pick = static_cast<float>(first_raw);
@@ -188,10 +187,8 @@ TEST(WordDrill, TheWordIsOnlyDoneWithTheBlankAfterIt) {
   std::optional<std::string> shown;
   s.host.on_present([&](const ScreenModel& screen, std::int64_t) {
     if (shown) return;
-    std::string row = screen.row_bytes(11);
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    shown = row;
-    s.host.type(row + "x");
+    shown = row(screen, 11);
+    s.host.type(*shown + "x");
   });
   EXPECT_THROW(s.step(Screen::kWordDrill), ScriptExhausted);
   ASSERT_TRUE(shown);
@@ -209,7 +206,7 @@ TEST(WordDrill, APunctuationMarkMustBeTypedBeforeTheBlank) {
     const std::string_view word = content::word(1, k);
     if (word.back() != ';') continue;
     Scenario s;
-    set_player(s.game.state, Skill::kBeginning, 1);
+    set_up_level(s.game.state, 1, Skill::kBeginning);
     s.console.seed_random(seed);
     s.host.type(word.substr(0, word.size() - 1)).type(" ");
     EXPECT_THROW(s.step(Screen::kWordDrill), ScriptExhausted);

@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -289,15 +288,15 @@ TEST_F(TopTen, ControlBytesInOldNamesShowAsBlanksAndGoBackUnchanged) {
 
 TEST_F(TopTen, AWaitForAnotherGameIsToldOnTheBottomRowAndEndsByItself) {
   // Another game holds the table's lock, as while it saves its own result.
-  int held = ::open(dir.table().c_str(), O_RDONLY);
+  int held = ::open(dir.table().c_str(), O_RDWR);
   ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(take_game_lock(held));
   const std::string notice = "Waiting for another game to save the table ...";
   std::int64_t first_frame_us = -1;
   std::int64_t told_us = -1;
   s.host.on_present([&](const ScreenModel& screen, std::int64_t now_us) {
     if (first_frame_us < 0) first_frame_us = now_us;
-    if (told_us < 0 && screen.row_bytes(25).starts_with(notice)) {
+    if (told_us < 0 && row(screen, 25).starts_with(notice)) {
       told_us = now_us;
       ::close(held);  // the other game is done
       held = -1;
@@ -315,6 +314,34 @@ TEST_F(TopTen, AWaitForAnotherGameIsToldOnTheBottomRowAndEndsByItself) {
   EXPECT_EQ(s.cells(11, 1, 17), "     ******** Ace");
   EXPECT_EQ(s.row(25), "");
   EXPECT_EQ(read_score_file(dir.table())[0].name, "Ace");
+}
+
+TEST_F(TopTen, AGameThatKeepsTheTableLockedIsGivenUpAfterTenSecondsAndTheOldTableStays) {
+  const std::string old_bytes = dir.read();
+  const int held = ::open(dir.table().c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_TRUE(take_game_lock(held));
+  std::int64_t first_frame_us = -1;
+  std::int64_t shown_us = -1;
+  s.host.on_present([&](const ScreenModel& screen, std::int64_t now_us) {
+    if (first_frame_us < 0) first_frame_us = now_us;
+    if (shown_us < 0 && screen.row_bytes(5).find("THE TOP TEN SCORES") != std::string::npos) {
+      shown_us = now_us;
+    }
+  });
+  s.console.print_at(3, 1, "Would you like to play again (Y/N)?");
+  s.host.at_ms(20'000).type(" ");
+  EXPECT_EQ(s.step(Screen::kTopTen), Screen::kLevelMenu);
+  ::close(held);
+  // Ten seconds on the game's own clock, then the table as it was read, the result marked
+  // but not saved, and the player goes on with the space bar.
+  ASSERT_GE(shown_us, 0);
+  EXPECT_GE(shown_us - first_frame_us, 10'000'000);
+  EXPECT_LE(shown_us - first_frame_us, 10'100'000);
+  EXPECT_EQ(s.cells(11, 1, 17), "     ******** Ace");
+  EXPECT_EQ(s.row(25), "Table not saved: another game held it too long. The old table is kept.");
+  EXPECT_EQ(dir.read(), old_bytes);
+  EXPECT_EQ(s.game.newest_entry_position, 0);
 }
 
 TEST_F(TopTen, TheRunsMarkFollowsTheLatestPlacement) {

@@ -5,18 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "content/content.h"
+#include "support/level_setup.h"
 #include "support/scenario.h"
 
 namespace kc::test {
-
-// A level as the level menu and the skill question leave it, for a player named Ace.
-inline void set_up_level(GameState& st, int level, Skill skill) {
-  st.level = static_cast<float>(level);
-  st.level_key_count = static_cast<float>(content::key_threshold(level));
-  st.player_name = "Ace";
-  st.set_skill(skill);
-}
 
 // Keys a move can strike besides plain characters.
 inline constexpr char kFallingChar = '*';  // the character that is falling
@@ -58,7 +50,8 @@ class LetterPlayer {
   LetterPlayer& operator=(const LetterPlayer&) = delete;
 
   std::vector<Character> characters;
-  // The text at row 5 from column 60 in every frame of the round, with the time of day then.
+  // Row 5 from column 60 in every frame of the round, trailing blanks cut, with the time of
+  // day then.
   std::vector<std::pair<std::string, std::string>> remaining_shown;
   // The last frame of the fall (not of an arrow line): when it was shown, and the marker row.
   std::int64_t last_frame_us = -1;
@@ -72,11 +65,6 @@ class LetterPlayer {
   }
 
  private:
-  static std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-
   void see(const ScreenModel& screen, std::int64_t now) {
     if (s_.visited.empty() || s_.visited.back() != Screen::kLetterRound) return;
     const char ch = static_cast<char>(screen.at(20, 36));
@@ -84,10 +72,10 @@ class LetterPlayer {
     if (characters.empty() || characters.back().ch != ch) {
       Character c;
       c.ch = ch;
-      c.status = trimmed(screen.row_bytes(23));
+      c.status = row(screen, 23);
       c.score = s_.game.state.score;
       c.level_maximum = s_.game.state.level_maximum;
-      c.copies = screen.row_bytes(1).substr(31, 9);
+      c.copies = cells(screen, 1, 32, 9);
       characters.push_back(c);
       acted_ = false;
     }
@@ -98,7 +86,7 @@ class LetterPlayer {
       current.arrow_top = top;
       return;
     }
-    remaining_shown.emplace_back(screen.row_bytes(5).substr(59, 20), s_.console.time_of_day());
+    remaining_shown.emplace_back(row(screen, 5, 60), s_.console.time_of_day());
     const int row = marker_row(screen, ch);
     last_frame_us = now;
     last_marker_row = row;

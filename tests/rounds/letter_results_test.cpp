@@ -61,7 +61,7 @@ TEST_F(LetterResults, AFullListWrapsAtTheLastColumnAndEndsOnRowNine) {
   // Entry 25 takes the last column of row 7, so its comma opens row 8.
   EXPECT_EQ(s.row(7).size(), 80u);
   EXPECT_EQ(s.cell(7, 80), 'j');
-  EXPECT_EQ(s.row(8).substr(0, 4), ",k,l");
+  EXPECT_EQ(s.cells(8, 1, 4), ",k,l");
   EXPECT_EQ(s.row(8).size(), 80u);
   EXPECT_EQ(s.row(9), ",k,l,;,g,h,a,s,d,f,j,k,l,;,g,h,") << "entries 66 to 80";
   EXPECT_EQ(s.row(10), "");

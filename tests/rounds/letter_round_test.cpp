@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,11 +16,6 @@ namespace {
 // a, l, ; and j.
 constexpr double kTenOhSeven = 10 * 3600 + 7;
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 class LetterRound : public ::testing::Test {
  protected:
   LetterRound() {
@@ -32,25 +28,24 @@ class LetterRound : public ::testing::Test {
 TEST_F(LetterRound, DrawsItsScreenAndDropsTheMiddleCopy) {
   s.console.set_cursor_shape(0, 7);
   s.console.show_cursor();
-  std::vector<std::string> first;
+  std::optional<ScreenModel> first;
   s.host.on_present([&](const ScreenModel& screen, std::int64_t) {
-    if (!first.empty()) return;
-    for (int r = 1; r <= 25; ++r) first.push_back(screen.row_bytes(r));
+    if (!first) first = screen;
   });
   s.host.at_ms(100).press(kF1);
   EXPECT_EQ(s.step(Screen::kLetterRound), Screen::kLetterResults);
 
-  ASSERT_EQ(first.size(), 25u);
-  const char c = first[19][35];
+  ASSERT_TRUE(first.has_value());
+  const char c = static_cast<char>(first->at(20, 36));
   ASSERT_NE(c, ' ');
-  EXPECT_EQ(first[0].substr(31, 9), std::string(4, c) + " " + std::string(4, c));
-  EXPECT_EQ(first[1][35], c) << "the middle copy drops to row 2";
-  EXPECT_EQ(first[19].substr(28, 15), std::string("====== ") + c + " ======");
-  EXPECT_EQ(trimmed(first[2].substr(59)), "LEVEL  1   LETTERS");
-  EXPECT_EQ(trimmed(first[4].substr(59)), " 30 seconds remain.");
-  EXPECT_EQ(trimmed(first[22]), "    Your score is 0 Ace and your maximimum is 0");
-  EXPECT_EQ(trimmed(first[23]), "");
-  EXPECT_EQ(trimmed(first[24]), "F1 for next page, F2 for last page, ESC for Menu.");
+  EXPECT_EQ(cells(*first, 1, 32, 9), std::string(4, c) + " " + std::string(4, c));
+  EXPECT_EQ(first->at(2, 36), c) << "the middle copy drops to row 2";
+  EXPECT_EQ(cells(*first, 20, 29, 15), std::string("====== ") + c + " ======");
+  EXPECT_EQ(row(*first, 3, 60), "LEVEL  1   LETTERS");
+  EXPECT_EQ(row(*first, 5, 60), " 30 seconds remain.");
+  EXPECT_EQ(row(*first, 23), "    Your score is 0 Ace and your maximimum is 0");
+  EXPECT_EQ(row(*first, 24), "");
+  EXPECT_EQ(row(*first, 25), "F1 for next page, F2 for last page, ESC for Menu.");
   const ScreenModel::Cursor& cursor = s.console.screen().cursor();
   EXPECT_FALSE(cursor.visible);
   EXPECT_EQ(cursor.first_line, 7);
@@ -61,7 +56,7 @@ TEST_F(LetterRound, HeaderOfATwoDigitLevel) {
   set_up_level(s.game.state, 16, Skill::kBeginning);
   s.host.press(kF1);
   s.step(Screen::kLetterRound);
-  EXPECT_EQ(s.row(3).substr(59), "LEVEL  16   LETTERS");
+  EXPECT_EQ(s.row(3, 60), "LEVEL  16   LETTERS");
 }
 
 TEST_F(LetterRound, ALongNameWrapsItsStatusLineWithoutScrollingTheRound) {
@@ -71,8 +66,8 @@ TEST_F(LetterRound, ALongNameWrapsItsStatusLineWithoutScrollingTheRound) {
   ASSERT_EQ(player.characters.size(), 3u);
   EXPECT_EQ(s.row(23), "    Your score is 4 " + std::string(45, 'n'));
   EXPECT_EQ(s.row(24), " and your maximimum is 4");
-  EXPECT_EQ(s.row(20).substr(28, 6), "======");
-  EXPECT_EQ(s.row(3).substr(59), "LEVEL  1   LETTERS");
+  EXPECT_EQ(s.cells(20, 29, 6), "======");
+  EXPECT_EQ(s.row(3, 60), "LEVEL  1   LETTERS");
 }
 
 // A name of up to 79 keys may fill row 24 or run past it, where a line end, or a text that
@@ -87,7 +82,7 @@ TEST_F(LetterRound, NoNameIsLongEnoughToScrollTheRound) {
     LetterPlayer player(t, {{"*"}, {"*"}, {"*"}, {std::string(1, kStrikeF1), 2}});
     EXPECT_EQ(t.step(Screen::kLetterRound), Screen::kLetterResults);
     ASSERT_EQ(player.characters.size(), 4u);
-    EXPECT_EQ(t.row(3).substr(59), "LEVEL  1   LETTERS") << length;
+    EXPECT_EQ(t.row(3, 60), "LEVEL  1   LETTERS") << length;
     EXPECT_EQ(t.cells(20, 29, 6), "======") << length;
     EXPECT_EQ(t.row(25), "F1 for next page, F2 for last page, ESC for Menu.") << length;
     EXPECT_EQ(t.cell(24, 80), ' ') << length;

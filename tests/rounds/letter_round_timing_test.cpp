@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::int64_t kPoll = Console::kPollPeriodUs;
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 struct PaceCase {
   Skill skill;
   std::int64_t row_polls;  // a normal row; the first character's rows 2 and 3 take 3 and 2 times
@@ -86,12 +81,12 @@ TEST(LetterRoundClock, CountsAcrossTheTurnOfAMinute) {
     for (const auto& [text, time] : player.remaining_shown) {
       if (time != e.time) continue;
       ++frames;
-      EXPECT_EQ(trimmed(text), e.text) << "at " << e.time;
+      EXPECT_EQ(text, e.text) << "at " << e.time;
     }
     EXPECT_GT(frames, 0) << "no frame at " << e.time;
   }
   for (const auto& [text, time] : player.remaining_shown) {
-    EXPECT_NE(trimmed(text), " 0 seconds remain.") << "a frame after the end, at " << time;
+    EXPECT_NE(text, " 0 seconds remain.") << "a frame after the end, at " << time;
   }
 }
 
@@ -104,11 +99,11 @@ TEST(LetterRoundClock, EndsAtTheFirstStepThatFindsThirtySeconds) {
 
   ASSERT_FALSE(player.remaining_shown.empty());
   EXPECT_EQ(player.remaining_shown.back(),
-            std::make_pair(std::string(" 1 seconds remain.  "), std::string("10:00:36")));
+            std::make_pair(std::string(" 1 seconds remain."), std::string("10:00:36")));
   // One row later the clock says 37: the round ends there and draws nothing else.
   EXPECT_EQ(s.host.clock_us() - player.last_frame_us, 80 * kPoll);
   EXPECT_EQ(s.console.time_of_day(), "10:00:37");
-  EXPECT_EQ(s.row(5).substr(59), " 0 seconds remain.");
+  EXPECT_EQ(s.row(5, 60), " 0 seconds remain.");
   const char falling = static_cast<char>(s.cell(20, 36));
   ASSERT_LT(player.last_marker_row, 20);
   EXPECT_EQ(LetterPlayer::marker_row(s.console.screen(), falling), player.last_marker_row);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/scripted_host.h"
+#include "support/screen_text.h"
 
 namespace kc::test {
 namespace {
@@ -13,11 +14,7 @@ namespace {
 // A console with a mark on row 1, which moves if anything scrolls.
 struct MarkedConsole {
   MarkedConsole() { console.print_at(1, 1, "top"); }
-  std::string row(int r) const {
-    std::string bytes = console.screen().row_bytes(r);
-    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-    return bytes;
-  }
+  std::string row(int r) const { return test::row(console.screen(), r); }
   ScriptedHost host;
   Console console{host};
 };

@@ -14,7 +14,7 @@ class WordBaseScore : public ::testing::Test {
  protected:
   void SetUp() override {
     s.host.set_time_of_day(11 * 3600.0);
-    set_up_player(st, 2, Skill::kAdvanced);
+    set_up_level(st, 2, Skill::kAdvanced);
     st.score = 50;  // what the letter round scored
   }
   // Keys for the next screen, from where the virtual clock stands now.
@@ -86,13 +86,13 @@ TEST_F(WordBaseScore, BackToTheLetterResultsShowsTheBrokenOffWordRound) {
   script().press(kEsc);
   ASSERT_EQ(s.step(Screen::kLetterResults), Screen::kLevelMenu);
   EXPECT_EQ(s.row(4), "You scored 60 and the maximum you have obtained on this level is 60 .");
-  EXPECT_EQ(s.row(5), "You made 1 error(s) Ann.");
-  EXPECT_EQ(s.console.screen().row_bytes(7).substr(0, 33), "Your error(s) were the letters  ,");
+  EXPECT_EQ(s.row(5), "You made 1 error(s) Ace.");
+  EXPECT_EQ(s.cells(7, 1, 33), "Your error(s) were the letters  ,");
 }
 
 TEST(WordFlow, TheResultsScreenLeadsToThePlayAgainQuestionThroughTheDispatcher) {
   Scenario s;
-  set_up_player(s.game.state, 2, Skill::kBeginning);
+  set_up_level(s.game.state, 2, Skill::kBeginning);
   s.game.state.error_count = 1;
   s.game.state.error_list.record('g');
   s.host.after_ms(10).press(kEnter);

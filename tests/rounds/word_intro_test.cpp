@@ -19,7 +19,7 @@ void expect_rows(const Scenario& s, const std::vector<std::string>& rows) {
 
 TEST(WordIntroPage, ShowsItsRowsAndTakesTheScoreAsTheBase) {
   Scenario s;
-  set_up_player(s.game.state, 3, Skill::kBeginning);
+  set_up_level(s.game.state, 3, Skill::kBeginning);
   s.game.state.score = 46;
   s.game.state.base_score = 8;
   s.host.type("f");
@@ -46,7 +46,7 @@ TEST(WordIntroPage, ShowsItsRowsAndTakesTheScoreAsTheBase) {
 
 TEST(WordIntroPage, TheInstructionsPageShowsItsRowsAndLeavesTheBaseAlone) {
   Scenario s;
-  set_up_player(s.game.state, 3, Skill::kBeginning);
+  set_up_level(s.game.state, 3, Skill::kBeginning);
   s.game.state.score = 46;
   s.game.state.base_score = 8;
   s.host.type("f");
@@ -105,7 +105,7 @@ TEST(WordIntroPage, KeysOfBothPages) {
   };
   for (const Case& c : cases) {
     Scenario s;
-    set_up_player(s.game.state, 5, c.skill);
+    set_up_level(s.game.state, 5, c.skill);
     for (const PcKey& key : c.keys) s.host.press(key);
     EXPECT_EQ(s.step(c.page), c.next) << screen_name(c.page) << " to " << screen_name(c.next);
     EXPECT_EQ(s.host.keys_left(), 0u) << "the last key acted";
@@ -117,7 +117,7 @@ TEST(WordIntroPage, GivesF1AndF2BackTheirUsualCodes) {
   for (const auto& [key, next] :
        {std::pair{kF1, Screen::kWordRound}, std::pair{kF2, Screen::kLetterResults}}) {
     Scenario s;
-    set_up_player(s.game.state, 5, Skill::kAdvanced);
+    set_up_level(s.game.state, 5, Skill::kAdvanced);
     // The word drill page leaves them sending 132 and 133.
     s.console.program_function_key(1, "\x84");
     s.console.program_function_key(2, "\x85");
@@ -128,7 +128,7 @@ TEST(WordIntroPage, GivesF1AndF2BackTheirUsualCodes) {
 
 TEST(WordIntroPage, EveryShowingTakesTheScoreAgain) {
   Scenario s;
-  set_up_player(s.game.state, 2, Skill::kIntermediate);
+  set_up_level(s.game.state, 2, Skill::kIntermediate);
   s.game.state.score = 20;
   s.host.type("i");
   EXPECT_EQ(s.step(Screen::kWordIntro), Screen::kWordInstructions);

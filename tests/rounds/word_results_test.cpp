@@ -23,11 +23,11 @@ TEST(WordsPerMinute, IsTheTypedCountTimesPoint444RoundedHalfUp) {
   }
 }
 
-// A level 3 result with the errors a, s, a for Ann.
+// A level 3 result with the errors a, s, a for Ace.
 class WordResults : public ::testing::Test {
  protected:
   void SetUp() override {
-    set_up_player(st, 3, Skill::kBeginning);
+    set_up_level(st, 3, Skill::kBeginning);
     st.score = 120;
     st.level_maximum = 240;
     st.base_score = 70;
@@ -53,7 +53,7 @@ TEST_F(WordResults, ShowsScoreSpeedAndErrorsAroundThePracticeBox) {
       "",
       "  You typed at 56  words per minute.",
       "",
-      "  You made 3 error(s) Ann. Your errors were the letters a, s, a,",
+      "  You made 3 error(s) Ace. Your errors were the letters a, s, a,",
       "",
       "",
       "  If you would like to practice these letters, do so now.",
@@ -63,8 +63,7 @@ TEST_F(WordResults, ShowsScoreSpeedAndErrorsAroundThePracticeBox) {
     EXPECT_EQ(s.row(r), r == 18 ? "  When you are done, simply press the enter key." : expected)
         << "row " << r;
   }
-  EXPECT_EQ(s.console.screen().row_bytes(8).substr(0, 65),
-            "  You made 3 error(s) Ann. Your errors were the letters a, s, a, ")
+  EXPECT_EQ(s.cells(8, 1, 65), "  You made 3 error(s) Ace. Your errors were the letters a, s, a, ")
       << "every entry, the last too, has a comma and a blank";
   EXPECT_EQ(s.row(25), kPager);
   const auto& cursor = s.console.screen().cursor();
@@ -111,7 +110,7 @@ TEST_F(WordResults, WithoutErrorsTheNoErrorPageFollowsBelowRowSix) {
 }
 
 TEST_F(WordResults, ListsTheFirstEightyOfMoreWrongKeys) {
-  set_up_player(st, 1, Skill::kAdvanced);
+  set_up_level(st, 1, Skill::kAdvanced);
   WordTypist typist(
       s, [](const std::string&) { return keys(std::string(85, '!')) + std::vector<PcKey>{kF1}; });
   typist.key_gap_ms = 1;
@@ -128,7 +127,7 @@ TEST_F(WordResults, ListsTheFirstEightyOfMoreWrongKeys) {
   std::string list;
   for (int i = 0; i < 80; ++i) list += std::string{expected, ',', ' '};
   EXPECT_EQ(s.row(8),
-            "  You made 85 error(s) Ann. Your errors were the letters " + list.substr(0, 22));
+            "  You made 85 error(s) Ace. Your errors were the letters " + list.substr(0, 22));
   EXPECT_EQ(s.cell(8, 80), ' ');
   EXPECT_EQ(s.row(9), list.substr(22, 79)) << "full to column 80, where a blank ends it";
   EXPECT_EQ(s.row(10), list.substr(102, 79)) << "an entry in column 79, its comma below";
@@ -157,7 +156,7 @@ TEST_F(WordResults, AnEntryAtTheEndOfARowStaysAndOnlyItsCommaMovesOn) {
     for (char e : std::string("asasasasasd")) t.game.state.error_list.record(e);
     EXPECT_THROW(t.step(Screen::kWordResults), ScriptExhausted);
     EXPECT_EQ(t.cells(8, 77, 4), c.row8_end) << c.name;
-    EXPECT_EQ(t.row(9).substr(0, c.row9_start.size()), c.row9_start) << c.name;
+    EXPECT_EQ(t.cells(9, 1, static_cast<int>(c.row9_start.size())), c.row9_start) << c.name;
   }
 }
 
@@ -198,7 +197,7 @@ TEST(WordResultsAfterARound, TurnsTheTypedCountIntoWordsPerMinute) {
                         Case{10, "  You typed at 4  words per minute."}}) {
     Scenario s;
     s.host.set_time_of_day(9 * 3600.0);
-    set_up_player(s.game.state, 1, Skill::kAdvanced);
+    set_up_level(s.game.state, 1, Skill::kAdvanced);
     // A quick fall (16 polls a row) makes the words let through cost little of the 30
     // seconds; the speed does not depend on the pace.
     s.game.state.word_pace = 20;
@@ -212,7 +211,7 @@ TEST(WordResultsAfterARound, TurnsTheTypedCountIntoWordsPerMinute) {
 
 TEST(WordResultsAfterARound, ARoundEndedAtOnceShowsTheBaseScoreAndNoSpeed) {
   Scenario s;
-  set_up_player(s.game.state, 6, Skill::kIntermediate);
+  set_up_level(s.game.state, 6, Skill::kIntermediate);
   s.game.state.base_score = 30;
   s.game.state.score = 44;
   s.game.state.level_maximum = 50;

@@ -32,7 +32,7 @@ std::string blanks(int n) {
 // on none of them (it has reached the markers).
 int copy_row(const ScreenModel& screen, const std::string& word) {
   for (int r = 2; r <= 19; ++r) {
-    if (screen.row_bytes(r).substr(38, word.size()) == word) return r;
+    if (cells(screen, r, 39, static_cast<int>(word.size())) == word) return r;
   }
   return 20;
 }
@@ -44,7 +44,7 @@ int total_typed(const std::vector<std::string>& words) {
 }
 
 TEST_F(WordRound, DrawsItsScreenAroundTheFirstWord) {
-  set_up_player(st, 3, Skill::kBeginning);
+  set_up_level(st, 3, Skill::kBeginning);
   st.base_score = 40;
   st.score = 99;  // what the letter round left; the round starts from the base score
   st.level_maximum = 30;
@@ -65,9 +65,9 @@ TEST_F(WordRound, DrawsItsScreenAroundTheFirstWord) {
   EXPECT_EQ(s.row(5), blanks(59) + " 30 seconds remain.");
   EXPECT_EQ(s.cells(20, 33, 19),
             "===== " + word + blanks(8 - static_cast<int>(word.size())) + "=====");
-  EXPECT_EQ(s.row(20).substr(0, 32), blanks(32));
+  EXPECT_EQ(s.cells(20, 1, 32), blanks(32));
   EXPECT_EQ(s.row(21), "") << "ESC is not shown";
-  EXPECT_EQ(s.row(23), "    Your score is 40 Ann and your maximum is 40");
+  EXPECT_EQ(s.row(23), "    Your score is 40 Ace and your maximum is 40");
   EXPECT_EQ(s.row(25), "F1 for next page, F2 for last page, ESC for Menu.");
   for (int r : {4, 6, 7, 10, 15, 19, 22, 24}) EXPECT_EQ(s.row(r), "") << "row " << r;
   EXPECT_FALSE(s.console.screen().cursor().visible);
@@ -80,7 +80,7 @@ TEST_F(WordRound, DrawsItsScreenAroundTheFirstWord) {
 }
 
 TEST_F(WordRound, ANameOfSeventyNineKeysDoesNotScrollTheRound) {
-  set_up_player(st, 1, Skill::kAdvanced, std::string(79, 'n'));
+  set_up_level(st, 1, Skill::kAdvanced, std::string(79, 'n'));
   WordTypist typist(s, [&](const std::string& word) {
     if (typist.words.size() < 3) return typed_right(word);
     return std::vector<PcKey>{kF1};
@@ -103,7 +103,7 @@ TEST(WordRoundFall, EachRowLastsItsPollsOnTheVirtualClock) {
                         Case{Skill::kAdvanced, 64}}) {
     Scenario s;
     s.host.set_time_of_day(kTenOClock);
-    set_up_player(s.game.state, 1, c.skill);
+    set_up_level(s.game.state, 1, c.skill);
     std::map<int, std::int64_t> first_seen;  // fall row -> time of the first frame showing it
     bool one_copy = true;
     WordTypist typist(s, [](const std::string&) { return std::vector<PcKey>{}; });
@@ -113,7 +113,8 @@ TEST(WordRoundFall, EachRowLastsItsPollsOnTheVirtualClock) {
       const int row = copy_row(screen, word);
       first_seen.emplace(row, now_us);
       int copies = 0;
-      for (int r = 2; r <= 19; ++r) copies += screen.row_bytes(r).substr(38, word.size()) == word;
+      for (int r = 2; r <= 19; ++r)
+        copies += cells(screen, r, 39, static_cast<int>(word.size())) == word;
       if (copies > 1) one_copy = false;
     };
     EXPECT_EQ(s.step(Screen::kWordRound), Screen::kWordResults);
@@ -130,7 +131,7 @@ TEST(WordRoundFall, EachRowLastsItsPollsOnTheVirtualClock) {
 }
 
 TEST_F(WordRound, AWordLeftUntypedFallsThroughWithTheNoteA) {
-  set_up_player(st, 1, Skill::kBeginning);
+  set_up_level(st, 1, Skill::kBeginning);
   st.base_score = 30;
   std::int64_t row20_shown_us = -1;
   WordTypist typist(s, [](const std::string&) { return std::vector<PcKey>{}; });
@@ -157,7 +158,7 @@ TEST_F(WordRound, AWordLeftUntypedFallsThroughWithTheNoteA) {
 
 TEST_F(WordRound, EndsAtThirtySecondsAcrossTheTurnOfAMinute) {
   s.host.set_time_of_day(kTenOClock + 45);  // 10:00:45; the round ends at 10:01:15
-  set_up_player(st, 2, Skill::kIntermediate);
+  set_up_level(st, 2, Skill::kIntermediate);
 
   EXPECT_EQ(s.step(Screen::kWordRound), Screen::kWordResults);
 
@@ -167,7 +168,7 @@ TEST_F(WordRound, EndsAtThirtySecondsAcrossTheTurnOfAMinute) {
 }
 
 TEST_F(WordRound, CompletedWordsScoreTenAndCountTheirLettersAndSpace) {
-  set_up_player(st, 1, Skill::kAdvanced);
+  set_up_level(st, 1, Skill::kAdvanced);
   st.base_score = 20;
   st.level_maximum = 25;
   int planned = 0;
@@ -187,7 +188,7 @@ TEST_F(WordRound, CompletedWordsScoreTenAndCountTheirLettersAndSpace) {
   EXPECT_EQ(st.typed_character_count, total_typed(typed));
   EXPECT_EQ(st.error_count, 0);
   EXPECT_EQ(s.beeps(), 0);
-  EXPECT_EQ(s.row(23), "    Your score is 50 Ann and your maximum is 50");
+  EXPECT_EQ(s.row(23), "    Your score is 50 Ace and your maximum is 50");
   EXPECT_EQ(s.cell(21, 39), 0x82) << "F1 shows for an instant under the fourth word";
 }
 
@@ -199,7 +200,7 @@ TEST_F(WordRound, ArrowsFlashUpFromTheMarkersToTheCompletedCopy) {
   for (const Case& c : {Case{200, 2}, Case{3'500, 5}, Case{18'500, 20}}) {
     Scenario t;
     t.host.set_time_of_day(kTenOClock);
-    set_up_player(t.game.state, 1, Skill::kBeginning);
+    set_up_level(t.game.state, 1, Skill::kBeginning);
     std::vector<std::string> arrow_frames;  // column 41 of rows 2 to 19, per frame with arrows
     std::string copy_cells_after;           // the completed copy's cells in the next frame
     bool flashed = false;
@@ -214,7 +215,7 @@ TEST_F(WordRound, ArrowsFlashUpFromTheMarkersToTheCompletedCopy) {
         arrow_frames.push_back(column);
         flashed = true;
       } else if (flashed && copy_cells_after.empty()) {
-        copy_cells_after = screen.row_bytes(c.copy_row).substr(38, 8);
+        copy_cells_after = cells(screen, c.copy_row, 39, 8);
       }
     };
 
@@ -236,7 +237,7 @@ TEST_F(WordRound, ArrowsFlashUpFromTheMarkersToTheCompletedCopy) {
 }
 
 TEST_F(WordRound, ASpaceBeforeTheLastLetterIsWrongAndExpectsThatLetter) {
-  set_up_player(st, 1, Skill::kAdvanced);
+  set_up_level(st, 1, Skill::kAdvanced);
   int planned = 0;
   WordTypist typist(s, [&](const std::string& word) {
     const std::string head = word.substr(0, word.size() - 1);
@@ -259,7 +260,7 @@ TEST_F(WordRound, ASpaceBeforeTheLastLetterIsWrongAndExpectsThatLetter) {
 }
 
 TEST_F(WordRound, AnyKeyButTheSpaceAfterTheLastLetterIsRecordedAsABlank) {
-  set_up_player(st, 1, Skill::kAdvanced);
+  set_up_level(st, 1, Skill::kAdvanced);
   WordTypist typist(s, [&](const std::string& word) {
     if (typist.words.size() > 1) return std::vector<PcKey>{kF1};
     return keys(word + "x" + word.substr(0, 1) + "\r ");
@@ -277,7 +278,7 @@ TEST_F(WordRound, AnyKeyButTheSpaceAfterTheLastLetterIsRecordedAsABlank) {
 }
 
 TEST_F(WordRound, LettersMustMatchInCase) {
-  set_up_player(st, 16, Skill::kAdvanced);
+  set_up_level(st, 16, Skill::kAdvanced);
   bool dad_done = false;
   WordTypist typist(s, [&](const std::string& word) {
     if (dad_done) return std::vector<PcKey>{};
@@ -300,7 +301,7 @@ TEST_F(WordRound, LettersMustMatchInCase) {
 }
 
 TEST_F(WordRound, ACursorKeyIsAWrongKeyOfTwoCells) {
-  set_up_player(st, 1, Skill::kAdvanced);
+  set_up_level(st, 1, Skill::kAdvanced);
   WordTypist typist(s, [](const std::string& word) {
     return keys(word.substr(0, 1)) + std::vector<PcKey>{kCursorUp, kF1};
   });
@@ -318,7 +319,7 @@ TEST_F(WordRound, ACursorKeyIsAWrongKeyOfTwoCells) {
 TEST(WordRoundDraw, TwoWordsInARowNeverShareAnIndex) {
   Scenario s;
   s.host.set_time_of_day(kTenOClock);
-  set_up_player(s.game.state, 1, Skill::kAdvanced);
+  set_up_level(s.game.state, 1, Skill::kAdvanced);
   s.game.state.last_pick = 17;
   WordTypist typist(s, typed_right);
   typist.key_gap_ms = 5;
@@ -346,7 +347,7 @@ std::vector<std::string> first_words(int seed, float last_pick, int count,
   Scenario s;
   s.host.set_time_of_day(kTenOClock);
   s.console.seed_random(seed);
-  set_up_player(s.game.state, 4, Skill::kAdvanced);
+  set_up_level(s.game.state, 4, Skill::kAdvanced);
   s.game.state.last_pick = last_pick;
   WordTypist typist(s, [&](const std::string& word) {
     if (static_cast<int>(typist.words.size()) <= count) return typed_right(word);
@@ -371,7 +372,7 @@ TEST(WordRoundDraw, KeysTypedAheadAreJudgedAgainstTheNextWord) {
   Scenario s;
   s.host.set_time_of_day(kTenOClock);
   s.console.seed_random(99);
-  set_up_player(s.game.state, 4, Skill::kAdvanced);
+  set_up_level(s.game.state, 4, Skill::kAdvanced);
   s.game.state.base_score = 4;
   WordTypist typist(s, [&](const std::string& word) {
     if (typist.words.size() > 1) return std::vector<PcKey>{};
@@ -396,7 +397,7 @@ TEST(WordRoundDraw, ABurstWaitingThroughTheArrowFlashIsJudgedWhole) {
   constexpr int kWrongKeys = 30;
   Scenario s;
   s.host.set_time_of_day(kTenOClock);
-  set_up_player(s.game.state, 1, Skill::kAdvanced);
+  set_up_level(s.game.state, 1, Skill::kAdvanced);
   WordTypist typist(s, [&](const std::string& word) {
     if (typist.words.size() == 1) return typed_right(word) + keys(std::string(kWrongKeys, '9'));
     if (typist.words.size() == 2) return std::vector<PcKey>{kF1};
@@ -413,14 +414,14 @@ TEST(WordRoundDraw, ABurstWaitingThroughTheArrowFlashIsJudgedWhole) {
 
   s.host.at_ms(s.host.clock_us() / 1000 + 100).press(kEsc);
   EXPECT_EQ(s.step(Screen::kWordResults), Screen::kLevelMenu);
-  EXPECT_EQ(s.row(8).substr(0, 30), "  You made 30 error(s) Ann. Yo");
+  EXPECT_EQ(s.cells(8, 1, 30), "  You made 30 error(s) Ace. Yo");
 }
 
 TEST_F(WordRound, AWrongKeyUsesItsPollAndTheStepGoesOn) {
   auto row3_time = [](int wrong_keys) {
     Scenario t;
     t.host.set_time_of_day(kTenOClock);
-    set_up_player(t.game.state, 1, Skill::kBeginning);
+    set_up_level(t.game.state, 1, Skill::kBeginning);
     std::int64_t row3_us = -1;
     WordTypist typist(t, [&](const std::string&) {
       if (typist.words.size() > 1) return std::vector<PcKey>{};
@@ -453,7 +454,7 @@ TEST_F(WordRound, LeavesByEscF1AndF2) {
                         Case{kF2, Screen::kWordIntro, 0x83}}) {
     Scenario t;
     t.host.set_time_of_day(kTenOClock);
-    set_up_player(t.game.state, 1, Skill::kAdvanced);
+    set_up_level(t.game.state, 1, Skill::kAdvanced);
     t.game.state.base_score = 12;
     WordTypist typist(t, [&](const std::string& word) {
       return keys(word.substr(0, 1)) + std::vector<PcKey>{c.key};

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/level_setup.h"
 #include "support/scenario.h"
 
 namespace kc::test {
@@ -43,11 +44,10 @@ class WordTypist {
   WordTypist& operator=(const WordTypist&) = delete;
 
   static bool shows_round(const ScreenModel& screen) {
-    return screen.row_bytes(20).substr(32, 5) == "=====" &&
-           screen.row_bytes(20).substr(46, 5) == "=====";
+    return cells(screen, 20, 33, 5) == "=====" && cells(screen, 20, 47, 5) == "=====";
   }
   static std::string word_between_markers(const ScreenModel& screen) {
-    std::string word = screen.row_bytes(20).substr(38, 8);
+    std::string word = cells(screen, 20, 39, 8);
     word.erase(word.find(' ') == std::string::npos ? word.size() : word.find(' '));
     return word;
   }
@@ -87,17 +87,6 @@ class WordTypist {
 // The keys that type a word right and confirm it.
 inline std::vector<PcKey> typed_right(const std::string& word) {
   return keys(word + " ");
-}
-
-}  // namespace kc::test
-
-namespace kc::test {
-
-// A game state as the word half of a level finds it: the level, the skill's paces, the name.
-inline void set_up_player(GameState& state, int level, Skill skill, std::string name = "Ann") {
-  state.level = static_cast<float>(level);
-  state.player_name = std::move(name);
-  state.set_skill(skill);
 }
 
 }  // namespace kc::test

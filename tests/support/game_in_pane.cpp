@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/utf8.h"
+
 namespace kc::test {
 namespace {
 
@@ -32,20 +34,16 @@ bool is_wide(char32_t c) {
          (c >= 0xFFE0 && c <= 0xFFE6);
 }
 
-// The characters of a UTF-8 line, each with its code point.
+// The characters of a UTF-8 line, each with its code point; a byte that is no UTF-8 (tmux
+// sends none) stands for itself.
 std::vector<std::pair<std::string, char32_t>> utf8_characters(const std::string& line) {
   std::vector<std::pair<std::string, char32_t>> characters;
   std::size_t i = 0;
   while (i < line.size()) {
-    const auto lead = static_cast<unsigned char>(line[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const std::string bytes = line.substr(i, length);
-    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (std::size_t k = 1; k < bytes.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(bytes[k]) & 0x3F);
-    }
-    characters.emplace_back(bytes, code);
-    i += length;
+    const Utf8Character character =
+        utf8_character(line, i).value_or(Utf8Character{static_cast<unsigned char>(line[i]), 1});
+    characters.emplace_back(line.substr(i, character.length), character.code);
+    i += character.length;
   }
   return characters;
 }
@@ -105,7 +103,8 @@ GameInPane::GameInPane(const Launch& launch, const std::optional<std::string>& s
   if (score_file) std::ofstream(file("SCORE.DTA"), std::ios::binary) << *score_file;
   const fs::path script = dir_.path() / "run.sh";
   std::ofstream(script) << "cd " << shell_quoted(dir_.path().string()) << " || exit 1\n"
-                        << "trap : INT\n"  // Ctrl+C is for the program, not the script
+                        << "trap : INT\n"   // Ctrl+C is for the program, not the script
+                        << "ulimit -c 0\n"  // a crash case leaves no core behind
                         << "stty -g > stty_before\n"
                         << "while [ ! -e go ]; do sleep 0.02; done\n"
                         << "sh -c 'echo $$ > game.pid; exec \"$@\" 2> stderr.txt' sh "

@@ -32,18 +32,6 @@ Screen Scenario::step(Screen screen) {
   return show_screen(game, screen);
 }
 
-std::string Scenario::row(int r) const {
-  std::string bytes = console.screen().row_bytes(r);
-  while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-  return bytes;
-}
-
-std::string Scenario::cells(int r, int column, int length) const {
-  std::string bytes;
-  for (int c = column; c < column + length; ++c) bytes.push_back(static_cast<char>(cell(r, c)));
-  return bytes;
-}
-
 int Scenario::beeps() const {
   int count = 0;
   for (const auto& s : host.sounds()) count += s.tone == kBeepTone ? 1 : 0;

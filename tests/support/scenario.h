@@ -8,6 +8,7 @@
 #include "console/scripted_host.h"
 #include "game/game.h"
 #include "game/screen.h"
+#include "support/screen_text.h"
 
 namespace kc::test {
 
@@ -41,10 +42,12 @@ class Scenario {
   Screen step(Screen screen);
   std::vector<Screen> visited;
 
-  // A row of the screen with the trailing blanks cut off.
-  std::string row(int r) const;
-  // `length` cells from (row, column).
-  std::string cells(int r, int column, int length) const;
+  // The screen now, as screen_text.h reads it: row `r` from `column` on, the trailing blanks
+  // cut, and `length` cells from (r, column).
+  std::string row(int r, int column = 1) const { return test::row(console.screen(), r, column); }
+  std::string cells(int r, int column, int length) const {
+    return test::cells(console.screen(), r, column, length);
+  }
   std::uint8_t cell(int r, int column) const { return console.screen().at(r, column); }
   int beeps() const;
   // The notes played (frequencies of the tones that are not beeps or silences).

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,9 +138,9 @@ TEST(RecordResult, AGameThatWaitedForTheLockReadsTheTableTheOtherPutInPlace) {
   ScoreDir dir;
   dir.write(format_score_table(filled_table()));
   // This process holds the lock of the table file as another game would, mid-rewrite.
-  const int held = ::open(dir.table().c_str(), O_RDONLY);
+  const int held = ::open(dir.table().c_str(), O_RDWR);
   ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(take_game_lock(held));
   int waiting[2];
   ASSERT_EQ(::pipe(waiting), 0);
 
@@ -154,6 +153,7 @@ TEST(RecordResult, AGameThatWaitedForTheLockReadsTheTableTheOtherPutInPlace) {
     const auto wait = [&] {
       if (!told && ::write(waiting[1], "w", 1) == 1) told = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return true;
     };
     int code = 99;
     try {

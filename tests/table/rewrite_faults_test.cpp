@@ -225,6 +225,33 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+// A game that dies the moment the room is reserved, before its first byte: the file is the
+// old table exactly, with nothing after its end.
+TEST(InPlaceRewrite, DyingRightAfterTheReservationLeavesTheOldTableExactly) {
+  ScoreDir dir;
+  const std::string old_bytes = format_score_table(old_table());
+  dir.write(old_bytes);
+  const std::string fresh = new_bytes(true);
+  const int code = exit_code_of(in_child([&] {
+    const UniqueFd fd(::open(dir.table().c_str(), O_RDWR | O_CLOEXEC));
+    FileInUse current{fd.get(), 0, {}};
+    if (!fd.valid() || ::fstat(fd.get(), &current.status) != 0) return 2;
+    FileCalls calls = system_file_calls();
+    int reserved = 0;
+    calls.reserve = [&](int file, off_t length) {
+      ++reserved;
+      return system_file_calls().reserve(file, length);
+    };
+    calls.write_at = [&](int, const void*, std::size_t, off_t) -> ssize_t {
+      ::_exit(reserved == 1 ? 0 : 3);
+    };
+    rewrite_in_place(current, fresh, calls);
+    return 4;
+  }));
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(dir.read(), old_bytes);
+}
+
 // A table under several names is always rewritten in place; a file size limit below the
 // new table's length is a real refusal of the room (it holds even for root).
 TEST(InPlaceRewrite, ARealRefusalOfRoomLeavesTheFileUntouched) {
@@ -267,7 +294,7 @@ TEST(RewriteFile, ANameThatARenameCannotReplaceIsRewrittenInPlace) {
     return -1;
   };
   const std::string fresh = new_bytes(true);
-  const WriteOutcome outcome = rewrite_file(dir.table(), current, fresh, {}, calls);
+  const WriteOutcome outcome = rewrite_file(dir.place(), current, fresh, {}, calls);
   EXPECT_EQ(renames, 1);
   EXPECT_TRUE(outcome.written) << outcome.failure;
   EXPECT_EQ(dir.read(), fresh);
@@ -275,6 +302,58 @@ TEST(RewriteFile, ANameThatARenameCannotReplaceIsRewrittenInPlace) {
   // The new file that could not be renamed is gone.
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"SCORE.DTA"}));
 }
+
+// The new file beside the old one fails on the way: the old table stays byte for byte, the
+// same file, and nothing is left beside it.
+struct NewFileFault {
+  const char* name;
+  std::function<void(FaultyDisk&)> breaks;
+  const char* said;
+};
+void PrintTo(const NewFileFault& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NewFileRewrite : public testing::TestWithParam<NewFileFault> {};
+
+TEST_P(NewFileRewrite, LeavesTheOldTableAndNoFileBeside) {
+  ScoreDir dir;
+  const std::string old_bytes = format_score_table(old_table());
+  dir.write(old_bytes);
+  const ScoreDir::Stamp before = dir.stamp();
+  const UniqueFd fd(::open(dir.table().c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_TRUE(fd.valid());
+  FileInUse current{fd.get(), 0, {}};
+  ASSERT_EQ(::fstat(fd.get(), &current.status), 0);
+  FaultyDisk disk;
+  GetParam().breaks(disk);
+  bool renamed = false;
+  const WriteOutcome outcome = rewrite_file(
+      dir.place(), current, new_bytes(true), [&] { renamed = true; }, disk.calls());
+  EXPECT_FALSE(outcome.written);
+  EXPECT_EQ(outcome.holds, FileHolds::kOldBytes);
+  EXPECT_EQ(outcome.failure, GetParam().said);
+  EXPECT_FALSE(renamed) << "a new file that failed came as far as its rename";
+  EXPECT_EQ(dir.read(), old_bytes);
+  EXPECT_EQ(dir.stamp(), before);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"SCORE.DTA"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NewFileRewrite,
+                         testing::Values(
+                             // Part of the bytes go in, then the disk is full.
+                             NewFileFault{"ShortWriteThenNoSpace",
+                                          [](FaultyDisk& d) {
+                                            d.short_first_write = 100;
+                                            d.fail_write = 2;
+                                            d.error = ENOSPC;
+                                          },
+                                          "No space left on device"},
+                             NewFileFault{"SyncFails", [](FaultyDisk& d) { d.fail_sync = 1; },
+                                          "Input/output error"}),
+                         [](const testing::TestParamInfo<NewFileFault>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 // The same with a real bind mount over the name, where this test may make one (root, in a
 // mount namespace of its own).

@@ -171,5 +171,60 @@ TEST(RewriteKill, EveryKillLeavesTheOldTableOrTheNewOneAndNoOtherFile) {
   EXPECT_GE(killed_mid_save, kKills / 10);
 }
 
+// The table as a reader takes it: the bytes up to the end-of-file byte; and what stands after.
+std::pair<std::string, std::string> split_at_end_of_file(const std::string& bytes) {
+  const std::size_t end = bytes.find('\x1A');
+  if (end == std::string::npos) return {bytes, ""};
+  return {bytes.substr(0, end + 1), bytes.substr(end + 1)};
+}
+
+// A table under two names is rewritten in place. A writer killed at any moment, the moment
+// right after the room for the new bytes was reserved included, leaves the old table or the
+// new one, and never zeros after the end-of-file byte.
+TEST(RewriteKill, AKilledRewriteInPlaceLeavesNoZerosAfterTheTable) {
+  constexpr int kInPlaceKills = 400;
+  ScoreDir dir;
+  dir.write(format_score_table(starting_table()));
+  std::filesystem::create_hard_link(dir.table(), dir.path() / "OTHER.DTA");
+  std::vector<Clock::duration> saves;
+  for (int n = 0; n < 9; ++n) {
+    Writer writer(dir, -1 - n);
+    ASSERT_TRUE(finished_normally(writer.wait()));
+    saves.push_back(writer.since_start());
+  }
+  std::sort(saves.begin(), saves.end());
+  const auto save_us =
+      std::chrono::duration_cast<std::chrono::microseconds>(saves[saves.size() / 2]);
+  std::mt19937 random(kSeed);
+  std::uniform_int_distribution<long> moment_us(0, save_us.count() * 5 / 4);
+  int killed_mid_save = 0;
+  for (int n = 0; n < kInPlaceKills; ++n) {
+    const std::string old_bytes = dir.read();
+    ScoreTable new_table = parse_score_text(old_bytes).table;
+    ASSERT_EQ(place_result(new_table, result_of_writer(n)), 1);
+    const std::string new_bytes = format_score_table(new_table);
+    Writer writer(dir, n);
+    const std::chrono::microseconds moment(moment_us(random));
+    writer.kill_after(moment);
+    const int status = writer.wait();
+    killed_mid_save += WIFSIGNALED(status) ? 1 : 0;
+    const auto [table, after] = split_at_end_of_file(dir.read());
+    const std::string when = "kill " + std::to_string(n) + " after " +
+                             std::to_string(moment.count()) + " us (seed " + std::to_string(kSeed) +
+                             ")";
+    ASSERT_TRUE(table == old_bytes || table == new_bytes) << when << " left:\n" << table;
+    ASSERT_EQ(after.find('\0'), std::string::npos) << when << " left zeros after the table";
+    // The new table shorter than the old: a kill between its write and the cut leaves the end
+    // of the old one behind the end-of-file byte, where no reader looks; never anything else.
+    if (!after.empty()) {
+      ASSERT_EQ(table, new_bytes) << when;
+      ASSERT_TRUE(old_bytes.ends_with(after)) << when;
+    }
+  }
+  std::printf("%d in-place writers, %d killed before their save was done; a save takes %lld us\n",
+              kInPlaceKills, killed_mid_save, static_cast<long long>(save_us.count()));
+  EXPECT_GE(killed_mid_save, kInPlaceKills / 10);
+}
+
 }  // namespace
 }  // namespace kc::test

@@ -14,6 +14,7 @@
 
 #include "support/temp_directory.h"
 #include "table/score_file.h"
+#include "table/table_place.h"
 
 namespace kc {
 // Failures show an entry as the file would hold it.
@@ -57,6 +58,9 @@ class ScoreDir {
     return {status.st_ino, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
   }
 
+  // The table's folder and name, as a save finds them.
+  TablePlace place() const { return find_table_place(table()).place; }
+
   std::set<std::string> entries() const {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(path())) {
@@ -68,6 +72,15 @@ class ScoreDir {
  private:
   TempDirectory dir_{"kc-records"};
 };
+
+// Takes the lock a game takes on the table (a write lock of the open file) on `fd`, without
+// waiting; false when another holds it.
+inline bool take_game_lock(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
 
 // A table with the given entries at the top and empty records below them.
 inline ScoreTable table_of(const std::vector<ScoreEntry>& top) {

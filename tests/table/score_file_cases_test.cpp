@@ -93,6 +93,8 @@ class Folders {
     ::lchown(path(relative).c_str(), uid, gid);
   }
   void own(const std::string& relative) const { own(relative, player_uid(), player_gid()); }
+  // A folder only the game's own user may change, where its links are followed.
+  void own_by_game(const std::string& relative) const { own(relative, ::geteuid(), ::getegid()); }
 
   Listing list() const {
     Listing listing;
@@ -241,16 +243,53 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"SymbolicLink",
                  [](const Folders& f) {
                    shared_target(f);
+                   f.own_by_game("game");
                    f.link("game/SCORE.DTA", "../shared/TABLE");
                  },
                  Expect::kReplaced, "shared/TABLE"},
         FileCase{"LinkToALink",
                  [](const Folders& f) {
                    shared_target(f);
+                   f.own_by_game("game");
+                   f.own_by_game("shared");
                    f.link("shared/LINK", "TABLE");
                    f.link("game/SCORE.DTA", f.path("shared/LINK").string());
                  },
                  Expect::kReplaced, "shared/TABLE"},
+        // Links nobody but the game's user could have put there are followed; any other is
+        // refused, and nothing is read through it.
+        FileCase{"LinkInAStickyFolderOthersMayWrite",
+                 [](const Folders& f) {
+                   shared_target(f);
+                   f.own_by_game("game");
+                   ::chmod(f.path("game").c_str(), 01777);
+                   f.link("game/SCORE.DTA", "../shared/TABLE");
+                 },
+                 Expect::kReplaced, "shared/TABLE"},
+        FileCase{"LinkInAFolderOthersMayWrite",
+                 [](const Folders& f) {
+                   shared_target(f);
+                   f.own_by_game("game");
+                   ::chmod(f.path("game").c_str(), 0777);
+                   f.link("game/SCORE.DTA", "../shared/TABLE");
+                 },
+                 Expect::kStopped, "a symbolic link that another user could have put there"},
+        FileCase{"LinkInAFolderOfAnotherUser",
+                 [](const Folders& f) {
+                   shared_target(f);
+                   f.link("game/SCORE.DTA", "../shared/TABLE");
+                 },
+                 Expect::kStopped, "a symbolic link that another user could have put there", false,
+                 true},
+        FileCase{"LinkOfAnotherUser",
+                 [](const Folders& f) {
+                   shared_target(f);
+                   f.own_by_game("game");
+                   f.link("game/SCORE.DTA", "../shared/TABLE");
+                   f.own("game/SCORE.DTA", kNobody, kNoGroup);
+                 },
+                 Expect::kStopped, "a symbolic link that another user could have put there", false,
+                 true},
         FileCase{"HardLinkedFile",
                  [](const Folders& f) {
                    shared_target(f);
@@ -261,11 +300,18 @@ INSTANTIATE_TEST_SUITE_P(
                  Expect::kStopped, "is not a regular file"},
         FileCase{"Directory", [](const Folders& f) { fs::create_directory(f.table()); },
                  Expect::kStopped, "is not a regular file"},
-        FileCase{"LinkToDevZero", [](const Folders& f) { f.link("game/SCORE.DTA", "/dev/zero"); },
+        FileCase{"LinkToDevZero",
+                 [](const Folders& f) {
+                   f.own_by_game("game");
+                   f.link("game/SCORE.DTA", "/dev/zero");
+                 },
                  Expect::kStopped, "is not a regular file"},
         FileCase{"Missing", [](const Folders&) {}, Expect::kStopped, "SCORE.DTA not found in"},
         FileCase{"LinkToNothing",
-                 [](const Folders& f) { f.link("game/SCORE.DTA", "../shared/gone"); },
+                 [](const Folders& f) {
+                   f.own_by_game("game");
+                   f.link("game/SCORE.DTA", "../shared/gone");
+                 },
                  Expect::kStopped, "SCORE.DTA not found in"},
         FileCase{"TooLarge",
                  [](const Folders& f) {

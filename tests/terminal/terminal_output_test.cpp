@@ -36,19 +36,25 @@ TEST(CursorSequences, FollowWhatTheTerminalUnderstands) {
   styled.underline_style = "\x1B[3 q";
   styled.default_style = "\x1B[0 q";
   styled.reset_style = "\x1B[2 q";
-  TerminalCaps own_reset = styled;
-  own_reset.default_style = "\x1B[0 q\x1B[?12l";  // a template that is not plain DECSCUSR
+  TerminalCaps vte = styled;
+  vte.vte = true;
   struct Case {
     const char* what;
     TerminalCaps caps;
     CursorSequences expected;
   };
   const Case cases[] = {
-      {"the style template; 0 gives back the user's shape, not Se's fixed one",
+      {"the style template; Se gives the user's shape back",
        styled,
+       {"\x1B[?25l", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[2 q\x1B[?25h"}},
+      {"VTE, whatever its name, reads 0 as the user's choice, blinking or steady",
+       vte,
        {"\x1B[?25l", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[0 q\x1B[?25h"}},
-      {"a template of its own: Se ends it",
-       own_reset,
+      {"rxvt-unicode, no template: its steady block, as 0 would blink",
+       ansi_caps("rxvt-unicode-256color"),
+       {"\x1B[?25l", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[2 q\x1B[?25h"}},
+      {"mlterm likewise",
+       ansi_caps("mlterm"),
        {"\x1B[?25l", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[2 q\x1B[?25h"}},
       {"tmux without Ss in its description",
        ansi_caps("tmux-256color"),
@@ -83,7 +89,7 @@ void show(TerminalOutput& out, TerminalPicture& picture) {
 }
 
 TEST(TerminalOutput, MovesOnlyWhereTheCursorIsNotAlready) {
-  TerminalOutput out(ansi_caps("xterm"), true);
+  TerminalOutput out(ansi_caps("xterm"), TextEncoding::kUtf8);
   TerminalPicture picture(25, 80);
   out.set_size(25, 80);
   out.move_to(4, 9);
@@ -106,9 +112,9 @@ TEST(TerminalOutput, MovesOnlyWhereTheCursorIsNotAlready) {
 TEST(TerminalOutput, ForgetsTheCursorInTheLastColumnAndSparesTheLastCellWithoutXenl) {
   TerminalCaps caps = ansi_caps("xterm");
   caps.moves_after_last_column = false;
-  TerminalOutput out(caps, true);
+  TerminalOutput out(caps, TextEncoding::kUtf8);
   // Such a terminal scrolls once its bottom-right cell is written.
-  TerminalPicture picture(25, 80, true);
+  TerminalPicture picture(25, 80, {.scrolls_at_last_cell = true});
   out.set_size(25, 80);
   out.move_to(3, 79);
   out.put(U'x');
@@ -157,7 +163,7 @@ void expect_terminal_shows(const TerminalPicture& picture, const ScreenModel& sc
 TEST(TerminalOutput, EachFrameLeavesTheTerminalShowingTheScreen) {
   constexpr int kLines = 30;
   constexpr int kColumns = 100;
-  TerminalOutput out(ansi_caps("xterm"), true);
+  TerminalOutput out(ansi_caps("xterm"), TextEncoding::kUtf8);
   TerminalPicture picture(kLines, kColumns);
   out.set_size(kLines, kColumns);
   const FrameLayout layout = layout_frame(kLines, kColumns);
@@ -219,7 +225,7 @@ TEST(TerminalOutput, EachFrameLeavesTheTerminalShowingTheScreen) {
 }
 
 TEST(TerminalOutput, AShortGapCostsNoMove) {
-  TerminalOutput out(ansi_caps("xterm"), true);
+  TerminalOutput out(ansi_caps("xterm"), TextEncoding::kUtf8);
   TerminalPicture picture(25, 80);
   out.set_size(25, 80);
   const FrameLayout layout = layout_frame(25, 80);
@@ -247,7 +253,7 @@ TEST(TerminalOutput, AShortGapCostsNoMove) {
 }
 
 TEST(TerminalOutput, SendsACursorStateOnlyWhenItChanges) {
-  TerminalOutput out(ansi_caps("linux"), true);
+  TerminalOutput out(ansi_caps("linux"), TextEncoding::kUtf8);
   out.set_cursor(CursorLook::kHidden);
   out.set_cursor(CursorLook::kHidden);
   out.set_cursor(CursorLook::kBlock);

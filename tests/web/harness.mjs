@@ -1,10 +1,10 @@
-// Shared by the browser tests and the benchmark: the built page served from build/web on a
-// port of its own, and Debian's Chromium driven by playwright-core (no browser is ever
-// downloaded).
-import { execFileSync } from 'node:child_process';
-import { createReadStream, existsSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { dirname, extname, join, resolve } from 'node:path';
+// Shared by the browser tests and the benchmark: the built page in build/web served by
+// web/serve.py, the server players run, on a port of its own, and Debian's Chromium driven by
+// playwright-core (no browser is ever downloaded).
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { chromium, devices } from 'playwright-core';
 
@@ -12,52 +12,65 @@ export { devices };
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const webRoot = process.env.KC_WEB_DIR || resolve(here, '../../build/web');
+// KC_SERVE_PY: another build's server, for the benchmark of that build.
+const serverScript = process.env.KC_SERVE_PY || resolve(here, '../../web/serve.py');
 
-const TYPES = {
-  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
-};
-
-export function serve() {
+// web/serve.py on a port the system picks, which its first line names. Resolves to the page's
+// address and a close() that resolves once the server has gone, so that nothing answers after;
+// with `log`, also to `requests`, the [path, status] of each request answered, in order.
+export function serve({ log = false } = {}) {
   if (!existsSync(join(webRoot, 'index.html'))) {
     throw new Error(`no page in ${webRoot}: run scripts/build-web.sh first`);
   }
-  const server = createServer((request, response) => {
-    const path = new URL(request.url, 'http://localhost').pathname;
-    const file = join(webRoot, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(webRoot) || !existsSync(file) || !statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store',
+  const server = spawn('python3', [serverScript, '--directory', webRoot, '--port', '0', ...(log ? ['--log'] : [])],
+                       { stdio: ['ignore', 'pipe', 'pipe'] });
+  const requests = [];
+  if (log) {
+    createInterface({ input: server.stderr }).on('line', (line) => {
+      const match = /"GET (\S+) HTTP\/[0-9.]+" ([0-9]{3})/.exec(line);
+      if (match) requests.push([match[1], Number(match[2])]);
     });
-    createReadStream(file).pipe(response);
-  });
-  return new Promise((ready) => {
-    server.listen(0, '127.0.0.1', () => {
-      // Closing also ends the connections kept open, so that a closed server answers nothing.
+  }
+  const exited = new Promise((done) => server.once('exit', done));
+  // A test process that ends early leaves no server behind.
+  process.once('exit', () => server.kill('SIGKILL'));
+  let errors = '';
+  server.stderr.on('data', (part) => { errors += part; });
+  return new Promise((ready, fail) => {
+    const lines = createInterface({ input: server.stdout });
+    lines.once('line', (line) => {
+      const match = /^Serving (http:\/\/localhost:[0-9]+\/)$/.exec(line);
+      if (!match) {
+        server.kill();
+        fail(new Error(`web/serve.py began with ${JSON.stringify(line)}`));
+        return;
+      }
       const close = () => {
-        server.close();
-        server.closeAllConnections();
+        if (server.exitCode === null && server.signalCode === null) server.kill('SIGKILL');
+        return exited;
       };
-      ready({ url: `http://localhost:${server.address().port}/`, close });
+      ready({ url: match[1], close, requests });
     });
+    server.once('exit', (code, signal) => fail(new Error(`web/serve.py ended (${code ?? signal}) before serving:\n${errors}`)));
+    server.once('error', fail);
   });
 }
 
-// Debian's Chromium, found on the PATH.
-export function chromiumPath() {
-  if (process.env.KC_CHROMIUM) return process.env.KC_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
+// The first of the names found on the PATH; hint says how to install one.
+export function onPath(names, hint) {
+  for (const name of names) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
     } catch {
       // try the next name
     }
   }
-  throw new Error('no chromium on the PATH (apt-get install chromium)');
+  throw new Error(`none of ${names.join(', ')} on the PATH (${hint})`);
+}
+
+// Debian's Chromium, found on the PATH.
+export function chromiumPath() {
+  return process.env.KC_CHROMIUM || onPath(['chromium', 'chromium-browser'], 'apt-get install chromium');
 }
 
 export function launch() {

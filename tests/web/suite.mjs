@@ -12,7 +12,7 @@ export function servedPageAndBrowser() {
   });
   after(async () => {
     await env.browser?.close();
-    env.server?.close();
+    await env.server?.close();
   });
   return env;
 }
