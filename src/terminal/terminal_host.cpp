@@ -181,12 +181,12 @@ void TerminalHost::mark_cursor(const FrameLayout& layout, CursorLook look) {
   if (look != CursorLook::kHidden && column < FrameLayout::kColumns) now = {cursor.row - 1, column};
   if (marked_.row >= 0 && (marked_.row != now.row || marked_.column != now.column)) {
     output_.move_to(layout.top + marked_.row, layout.left + marked_.column);
-    output_.put(drawn_[marked_.row][marked_.column]);
+    output_.put(drawn_.cells[marked_.row][marked_.column]);
   }
   // Marked again at every frame: a change of the cell itself has just written it plain.
   if (now.row >= 0) {
     output_.move_to(layout.top + now.row, layout.left + now.column);
-    output_.put_marked(drawn_[now.row][now.column], look);
+    output_.put_marked(drawn_.cells[now.row][now.column], look);
   }
   marked_ = now;
 }
