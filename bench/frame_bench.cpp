@@ -72,7 +72,7 @@ void BM_BytesOfAFrameThatMovesALetter(benchmark::State& state) {
   TerminalCaps caps;
   caps.cursor_address = "\x1B[%i%p1%d;%p2%dH";
   caps.grey_on_black = "\x1B[37m\x1B[40m";
-  TerminalOutput out(caps, true);
+  TerminalOutput out(caps, TextEncoding::kUtf8);
   out.set_size(60, 200);
   std::size_t bytes = 0;
   int row = 2;

@@ -1,19 +1,42 @@
 // The built page's extra files, made from what scripts/build-web.sh put together in the
-// directory given: the app icons (drawn with the game's own font), the web app manifest,
+// directory given: the screen's counts of rows and columns, the game's own, written into the
+// page's scripts; the app icons (drawn with the game's own font), the web app manifest,
 // the offline worker's list of files and its version (a digest of them, so that each build
 // replaces the one before), and a brotli and a gzip copy of each file that shrinks, which
 // web/serve.py sends to browsers that take them.
 // Usage: node scripts/web-assets.mjs DIRECTORY
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, deflateSync, gzipSync } from 'node:zlib';
+
+import { GLYPH_HEIGHT, GLYPH_WIDTH } from '../web/layout.js';
 
 const out = process.argv[2];
 if (!out) throw new Error('usage: node scripts/web-assets.mjs DIRECTORY');
+const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 
-const GLYPH_WIDTH = 8;
-const GLYPH_HEIGHT = 16;
+// --- The screen's rows and columns, as the game declares them.
+const screenModel = readFileSync(join(root, 'src/console/screen_model.h'), 'utf8');
+function gameConstant(name) {
+  const match = new RegExp(`\\b${name} = ([0-9]+);`).exec(screenModel);
+  if (!match) throw new Error(`src/console/screen_model.h declares no ${name}`);
+  return Number(match[1]);
+}
+const rows = gameConstant('kRows');
+const columns = gameConstant('kMaxColumns');
+
+// `pattern` must match in the built file, so that a renamed line fails the build.
+function fillIn(name, pattern, replacement) {
+  const text = readFileSync(join(out, name), 'utf8');
+  if (!pattern.test(text)) throw new Error(`${name} has no line for ${pattern}`);
+  writeFileSync(join(out, name), text.replace(pattern, replacement));
+}
+fillIn('layout.js', /^export const SCREEN_ROWS = .*;$/m, `export const SCREEN_ROWS = ${rows};`);
+fillIn('layout.js', /^export const SCREEN_COLUMNS = .*;$/m, `export const SCREEN_COLUMNS = ${columns};`);
+const description = `A touch-typing tutor game on an ${columns} x ${rows} PC text screen.`;
+fillIn('index.html', /<meta name="description" content="[^"]*">/, `<meta name="description" content="${description}">`);
 const GREY = [0xaa, 0xaa, 0xaa];
 
 // --- PNG, RGB, 8 bits a channel, unfiltered rows.
@@ -57,10 +80,11 @@ function png(width, height, pixelAt) {
 }
 
 // The icon: a K of the game's font as its 40-column title draws it (twice as wide), grey on
-// black, three quarters of the icon's height.
-function icon(font, size) {
+// black, `share` of the icon's height. A maskable icon, which the system may crop to a circle,
+// keeps the K within its middle: a square of half its size lies inside the smallest circle.
+function icon(font, size, share) {
   const glyph = 'K'.charCodeAt(0);
-  const scale = Math.floor((size * 0.75) / GLYPH_HEIGHT);
+  const scale = Math.floor((size * share) / GLYPH_HEIGHT);
   const width = 2 * GLYPH_WIDTH * scale;
   const height = GLYPH_HEIGHT * scale;
   const left = Math.floor((size - width) / 2);
@@ -73,21 +97,27 @@ function icon(font, size) {
   });
 }
 
-const ICON_SIZES = [192, 512];
+const ICONS = [
+  { size: 192, share: 0.75, purpose: 'any', file: 'icon-192.png' },
+  { size: 512, share: 0.75, purpose: 'any', file: 'icon-512.png' },
+  { size: 512, share: 0.5, purpose: 'maskable', file: 'icon-maskable-512.png' },
+];
 const font = readFileSync(join(out, 'cp437-8x16.bin'));
-for (const size of ICON_SIZES) writeFileSync(join(out, `icon-${size}.png`), icon(font, size));
+for (const { size, share, file } of ICONS) writeFileSync(join(out, file), icon(font, size, share));
 
 const manifest = {
+  // The app's identity, whatever address it is started from.
+  id: './',
   name: 'Keycascade',
   short_name: 'Keycascade',
-  description: 'A touch-typing tutor game on an 80 x 25 PC text screen.',
+  description,
   start_url: './',
   scope: './',
   display: 'standalone',
   background_color: '#000000',
   theme_color: '#000000',
-  icons: ICON_SIZES.map((size) => ({
-    src: `icon-${size}.png`, sizes: `${size}x${size}`, type: 'image/png', purpose: 'any',
+  icons: ICONS.map(({ size, purpose, file }) => ({
+    src: file, sizes: `${size}x${size}`, type: 'image/png', purpose,
   })),
 };
 writeFileSync(join(out, 'manifest.webmanifest'), `${JSON.stringify(manifest, null, 2)}\n`);
@@ -102,7 +132,10 @@ for (const name of pageFiles) digest.update(name).update('\0').update(readFileSy
 const version = digest.digest('hex').slice(0, 16);
 const worker = readFileSync(join(out, 'sw.js'), 'utf8')
   .replace(/^const VERSION = .*;$/m, `const VERSION = '${version}';`)
-  .replace(/^const FILES = .*;$/m, `const FILES = ${JSON.stringify(['./', ...pageFiles])};`);
+  // The page itself is kept as './', the address it is opened at: listed a second time as
+  // index.html it would be fetched twice.
+  .replace(/^const FILES = .*;$/m,
+           `const FILES = ${JSON.stringify(['./', ...pageFiles.filter((name) => name !== 'index.html')])};`);
 if (!worker.includes(version)) throw new Error('sw.js has no VERSION line to fill in');
 writeFileSync(join(out, 'sw.js'), worker);
 

@@ -64,24 +64,18 @@ export function pcKeyOfName(key) {
                    isComposing: false }, () => 0);
 }
 
-const BACKSPACE = [8, 0];
-
 // An input method that composes (a phone's keyboard composes whole words) shows its text
-// growing before it commits it. The game gets each new character as it appears: the keys
-// that take what the composition showed before, `shown`, to what it shows now, `text` — a
-// Backspace for each character with a key that it took back, then the keys of the new ones.
-export function pcKeysOfComposition(shown, text, fromUnicode) {
-  const before = [...(shown || '')];
-  const after = [...(text || '')];
-  let same = 0;
-  while (same < before.length && same < after.length && before[same] === after[same]) ++same;
+// growing before it commits it, and may rewrite what it showed on the way ("ddd" becomes
+// "did"). The game gets only what the composition adds: the keys of its characters past the
+// first `given` (those it already gave), and nothing for a rewrite or a character taken back,
+// since a Backspace or a letter the player never typed would be a wrong key in a round.
+// Returns the keys and how many characters have been given once they are.
+export function pcKeysOfComposition(given, text, fromUnicode) {
+  const characters = [...(text || '')];
   const keys = [];
-  for (const character of before.slice(same)) {
-    if (pcKeyOfCharacter(character, fromUnicode)) keys.push(BACKSPACE);
-  }
-  for (const character of after.slice(same)) {
+  for (const character of characters.slice(given)) {
     const key = pcKeyOfCharacter(character, fromUnicode);
     if (key) keys.push(key);
   }
-  return keys;
+  return { keys, given: Math.max(given, characters.length) };
 }

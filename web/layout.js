@@ -3,12 +3,24 @@
 // the window has width to spare and below it otherwise. Pure arithmetic, so that it can be
 // checked without a browser; applyLayout puts the result on the page.
 
-export const SCREEN_WIDTH = 640;  // the screen's own pixels: 80 x 25 cells of 8 x 16
-export const SCREEN_HEIGHT = 400;
+// The text screen's cells, as many as the game's (the build writes its counts here from
+// src/console/screen_model.h: see scripts/web-assets.mjs), and the PC font's glyphs.
+export const SCREEN_ROWS = 25;
+export const SCREEN_COLUMNS = 80;
+export const GLYPH_WIDTH = 8;
+export const GLYPH_HEIGHT = 16;
+// The screen's own pixels.
+export const SCREEN_WIDTH = SCREEN_COLUMNS * GLYPH_WIDTH;
+export const SCREEN_HEIGHT = SCREEN_ROWS * GLYPH_HEIGHT;
 // Whole device pixels per screen pixel are the sharpest, and are kept while they give at
 // least this share of the size that fits; below it the screen is drawn at the next whole
 // size up and scaled down smoothly.
 const WHOLE_ENOUGH = 0.9;
+// A large window with a mouse (twice the screen's pixels or more) keeps a whole size that
+// still fills most of it: at 1920 x 1080, 2 of the 2.7 that fit (74 %), at 2560 x 1440, 3 of
+// 3.6. Phones and small windows fill the space they have.
+const WHOLE_ENOUGH_LARGE = 0.7;
+const LARGE_WHOLE = 2;
 // The touch keys (CSS pixels): a row under the screen, or a column beside it.
 export const STRIP_HEIGHT = 48;
 export const STRIP_WIDTH = 76;
@@ -17,9 +29,11 @@ export const PANEL_MIN_WIDTH = 260;
 
 // `fitting` device pixels per screen pixel fit: how many are shown, and how many the canvas
 // is drawn at (whole, so that every glyph pixel is a sharp square before any scaling).
-export function scaling(fitting) {
+// `large`: a window with a mouse, where a whole size that fills most of it is kept.
+export function scaling(fitting, large = false) {
   const whole = Math.floor(fitting + 1e-9);
-  if (whole >= 1 && whole >= WHOLE_ENOUGH * fitting) return { shown: whole, drawn: whole, smooth: false };
+  const enough = large && whole >= LARGE_WHOLE ? WHOLE_ENOUGH_LARGE : WHOLE_ENOUGH;
+  if (whole >= 1 && whole >= enough * fitting) return { shown: whole, drawn: whole, smooth: false };
   return { shown: fitting, drawn: Math.max(1, Math.ceil(fitting - 1e-9)), smooth: true };
 }
 
@@ -37,7 +51,8 @@ export function layout({ width, height, ratio, strip }) {
       stripBeside = true;
     }
   }
-  const { shown, drawn, smooth } = scaling(fit * ratio);
+  // The touch keys show for a touch screen's player: a phone or a tablet, which fill.
+  const { shown, drawn, smooth } = scaling(fit * ratio, !strip);
   const device = (cssPixels) => Math.floor(cssPixels * ratio + 1e-6) / ratio;
   const screenWidth = Math.max(1, Math.floor(SCREEN_WIDTH * shown + 1e-6)) / ratio;
   const screenHeight = Math.max(1, Math.floor(SCREEN_HEIGHT * shown + 1e-6)) / ratio;
@@ -72,6 +87,9 @@ export function visibleViewport() {
 export function applyLayout(result, { page, stage, display, strip }) {
   const px = (value) => `${value}px`;
   page.classList.toggle('panel-beside', result.panelBeside);
+  // Beside the screen the panel is as tall as the window and scrolls on its own: the page
+  // itself never scrolls the screen away.
+  page.style.height = result.panelBeside ? px(result.stageHeight) : '';
   stage.classList.toggle('strip-beside', result.stripBeside);
   stage.style.width = px(result.stageWidth);
   stage.style.height = px(result.stageHeight);

@@ -1,13 +1,12 @@
-// The PC text screen on a canvas: 80 x 25 cells of 8 x 16 pixels (40 x 25 drawn twice as
-// wide), light grey on black, glyphs from the PC font; the cursor blinking over it; and the
-// same text in the document, one line per row, for screen readers and copying.
+// The PC text screen on a canvas: the game's rows of cells of 8 x 16 pixels (40 columns are
+// drawn twice as wide), light grey on black, glyphs from the PC font; the cursor blinking
+// over it; and the same text in the document, one line per row, for screen readers and
+// copying.
 
-import { SCREEN_HEIGHT, SCREEN_WIDTH } from './layout.js';
+import {
+  GLYPH_HEIGHT, GLYPH_WIDTH, SCREEN_COLUMNS as MAX_COLUMNS, SCREEN_HEIGHT, SCREEN_ROWS as ROWS, SCREEN_WIDTH,
+} from './layout.js';
 
-const ROWS = 25;
-const MAX_COLUMNS = 80;
-const GLYPH_WIDTH = 8;
-const GLYPH_HEIGHT = 16;
 const FOREGROUND = [0xaa, 0xaa, 0xaa];
 // The cursor's shape counts lines 0 to 7 of a cell, as on a PC's colour adapter; each is two
 // of the font's sixteen pixel rows.
@@ -102,8 +101,8 @@ export class Screen {
     return changed;
   }
 
-  // `cells` holds 25 rows of 80 bytes whatever the width; only the first `width` of a row
-  // are shown.
+  // `cells` holds every row's cells (all MAX_COLUMNS of them) whatever the width; only the
+  // first `width` of a row are shown.
   present(cells, width, row, column, visible, firstLine, lastLine) {
     const full = width !== this.width;
     this.width = width;

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A static server for the built page, on localhost only: Python's own, with the WebAssembly
 served under its proper type (browsers compile it while it downloads only then), each file
-sent as its brotli or gzip copy (made by the build) to a browser that takes it, and nothing
-cached, so a rebuilt page is the one that loads (the offline worker keeps its own copy)."""
+sent as its brotli or gzip copy (made by the build) to a browser that takes it, and every
+file checked with the server before a cached copy is used (an ETag answered with 304 Not
+Modified), so a rebuilt page is the one that loads and an unchanged file is sent once: the
+offline worker's copy of the files the page has just loaded costs no second download."""
 import argparse
 import functools
 import http.server
@@ -31,6 +33,8 @@ def accepted(header):
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # A browser revalidates with an ETag only what an HTTP/1.1 server sent.
+    protocol_version = "HTTP/1.1"
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,
         ".wasm": "application/wasm",
@@ -42,42 +46,59 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def send_head(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
+            if not self.path.split("?", 1)[0].endswith("/"):
+                return super().send_head()  # the redirect to the folder's address
             path = os.path.join(path, "index.html")
-        if os.path.isfile(path):
-            taken = accepted(self.headers.get("Accept-Encoding", ""))
-            for coding, suffix in ENCODINGS:
-                if coding in taken and os.path.isfile(path + suffix):
-                    return self.send_encoded(path, path + suffix, coding)
-        return super().send_head()
-
-    def send_encoded(self, path, encoded, coding):
-        try:
-            f = open(encoded, "rb")
-        except OSError:
+        if not os.path.isfile(path):
             return super().send_head()
+        sent, coding = path, None
+        taken = accepted(self.headers.get("Accept-Encoding", ""))
+        for name, suffix in ENCODINGS:
+            if name in taken and os.path.isfile(path + suffix):
+                sent, coding = path + suffix, name
+                break
+        try:
+            f = open(sent, "rb")
+        except OSError:
+            self.send_error(404)
+            return None
+        status = os.fstat(f.fileno())
+        tag = '"%s-%x-%x"' % (coding or "identity", status.st_mtime_ns, status.st_size)
+        if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+            f.close()
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.end_headers()
+            return None
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", coding)
-        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        if coding:
+            self.send_header("Content-Encoding", coding)
+        self.send_header("Content-Length", str(status.st_size))
+        self.send_header("ETag", tag)
         self.end_headers()
         return f
 
     def end_headers(self):
-        self.send_header("Cache-Control", "no-store")
+        self.send_header("Cache-Control", "no-cache")
         self.send_header("Vary", "Accept-Encoding")
         super().end_headers()
 
     def log_message(self, *args):
-        pass
+        if self.server.log_requests:
+            super().log_message(*args)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--directory", required=True)
     parser.add_argument("--port", type=int, default=8080, help="0 takes any free port")
+    parser.add_argument("--log", action="store_true",
+                        help="print each request and its status on stderr")
     args = parser.parse_args()
     handler = functools.partial(Handler, directory=args.directory)
     with http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler) as server:
+        server.log_requests = args.log
         # With --port 0 the system picks the port: this line is how a caller learns it.
         print(f"Serving http://localhost:{server.server_address[1]}/", flush=True)
         try:

@@ -4,7 +4,8 @@
 //
 // The audio context runs only while it has tones to play: it is suspended a moment after
 // the last one ends (a running context keeps the audio process busy) and while the page is
-// hidden (a round goes on in a hidden tab, but nobody is there to hear its tones).
+// hidden (a round goes on in a hidden tab, but nobody is there to hear its tones). The
+// player's sound switch, off, schedules no tone at all and stops those already scheduled.
 
 const VOLUME = 0.12;
 // The latest tone requests kept for the tests.
@@ -25,7 +26,9 @@ export class Speaker {
     this.silentFrom = 0;  // audio time at which the last scheduled tone ends
     // Every tone the game asked for, in order: { frequencyHz, durationMs, startMs }.
     this.requests = [];
-    this.muted = false;  // the page is hidden
+    this.hidden = false;  // the page is hidden
+    this.switchedOn = true;  // the player's sound switch
+    this.sounding = new Set();  // the oscillators scheduled and not yet ended
     this.waiting = [];  // tones that came while the context was suspended, to play once it runs
     this.resuming = null;  // the context's resume, while it is under way
     this.suspending = null;  // the context's suspend, while it is under way
@@ -77,7 +80,7 @@ export class Speaker {
     this.requests.push({ frequencyHz, durationMs, startMs });
     if (this.requests.length > REQUEST_LIMIT) this.requests.shift();
     // A silence is only a gap in the queue: the next tone already carries its own start.
-    if (frequencyHz <= 0 || !this.context || this.muted) return;
+    if (frequencyHz <= 0 || !this.context || this.silent()) return;
     if (!this.running()) {
       this.waiting.push([frequencyHz, durationMs, startMs]);
       if (this.waiting.length > WAITING_LIMIT) this.waiting.shift();
@@ -94,6 +97,8 @@ export class Speaker {
     oscillator.type = 'square';
     oscillator.frequency.value = frequencyHz;
     oscillator.connect(this.output);
+    oscillator.onended = () => this.sounding.delete(oscillator);
+    this.sounding.add(oscillator);
     oscillator.start(start);
     oscillator.stop(start + durationMs / 1000);
     this.suspendWhenIdle();
@@ -109,7 +114,7 @@ export class Speaker {
         this.offset = null;
         const waiting = this.waiting;
         this.waiting = [];
-        if (!this.muted) for (const tone of waiting) this.schedule(...tone);
+        if (!this.silent()) for (const tone of waiting) this.schedule(...tone);
       }, (error) => {
         this.resuming = null;
         console.error('keycascade: the sound could not resume', error);
@@ -140,14 +145,28 @@ export class Speaker {
     }, playingMs + IDLE_SUSPEND_MS);
   }
 
+  silent() {
+    return this.hidden || !this.switchedOn;
+  }
+
   // The page was hidden or shown again. Hidden, the tones are dropped, not kept for later:
   // the round they belong to goes on without them. Shown, the next tone wakes the context.
   setHidden(hidden) {
-    this.muted = hidden;
+    this.hidden = hidden;
     if (!this.context) return;
     if (hidden) {
       this.waiting = [];
       this.suspend();
     }
+  }
+
+  // The player's switch. Off, every tone scheduled is stopped at once and the context let go.
+  switchOn(on) {
+    this.switchedOn = on;
+    if (on || !this.context) return;
+    this.waiting = [];
+    for (const oscillator of this.sounding) oscillator.stop(0);
+    this.sounding.clear();
+    this.suspend();
   }
 }

@@ -9,8 +9,10 @@ const CACHE = `${PREFIX}${VERSION}`;
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Past the browser's HTTP cache: the set is this build's files and no older ones.
-    await cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })));
+    // Each file checked with the server, so the set is this build's files and no older ones;
+    // a file the page has just fetched comes from the browser's HTTP cache once the server
+    // says it is unchanged, so a first visit fetches each file once.
+    await cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' })));
     await self.skipWaiting();
   })());
 });

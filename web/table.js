@@ -83,7 +83,9 @@ function randomOwner() {
 // while it was stalled cannot write over the next holder's table.
 export class LeaseLock {
   constructor(database) {
-    this.database = database;
+    // The database, or a function that gives it open (the table's store opens it again after
+    // the browser closed it).
+    this.connect = typeof database === 'function' ? database : async () => database;
     this.owner = randomOwner();
     this.held = false;
     this.local = tabLock();  // this tab's own turns, one after the other
@@ -121,7 +123,7 @@ export class LeaseLock {
 
   async take() {
     for (;;) {
-      const taken = await readWrite(this.database, (files, outcome) => {
+      const taken = await readWrite(await this.connect(), (files, outcome) => {
         files.get(LEASE_KEY).onsuccess = (event) => {
           const now = Date.now();
           outcome.value = this.isFree(event.target.result, now);
@@ -165,7 +167,8 @@ export class LeaseLock {
   }
 
   renew() {
-    readWrite(this.database, (files, outcome, refuse) => this.guard(files, () => {}, refuse))
+    this.connect()
+      .then((database) => readWrite(database, (files, outcome, refuse) => this.guard(files, () => {}, refuse)))
       .catch((error) => console.error('keycascade: the table lock was not renewed', error));
   }
 
@@ -173,7 +176,7 @@ export class LeaseLock {
   async letGo() {
     this.held = false;
     try {
-      await readWrite(this.database, (files) => {
+      await readWrite(await this.connect(), (files) => {
         files.get(LEASE_KEY).onsuccess = (event) => {
           const lease = event.target.result;
           if (lease && lease.owner === this.owner) files.delete(LEASE_KEY);
@@ -192,6 +195,8 @@ export class TableStore {
     this.fs = fs;
     this.notice = notice;
     this.database = null;  // null: the browser keeps nothing, the table lives in `memory`
+    this.closed = false;  // the browser closed the database: it is opened again when next used
+    this.reopening = null;
     this.memory = null;
     this.lease = null;  // the lease lock, where it stands in for Web Locks
     this.withLock = tabLock();
@@ -208,11 +213,55 @@ export class TableStore {
     };
   }
 
+  // The database, open. The browser closes it under the page when the site's data is
+  // cleared (or another page deletes it): it is opened again, afresh, for the next use.
+  connection() {
+    if (!this.closed) return Promise.resolve(this.database);
+    // One opening for all who ask meanwhile.
+    this.reopening ??= openDatabase()
+      .then((database) => {
+        this.watch(database);
+        return database;
+      })
+      .finally(() => {
+        this.reopening = null;
+      });
+    return this.reopening;
+  }
+
+  watch(database) {
+    this.database = database;
+    this.closed = false;
+    const closed = () => {
+      if (this.database === database) this.closed = true;
+    };
+    database.onclose = closed;
+    database.onversionchange = () => {
+      database.close();
+      closed();
+    };
+  }
+
+  // `work` with the open database; once more with it opened again, should the browser have
+  // closed it before the close was heard of.
+  async withDatabase(work) {
+    const database = await this.connection();
+    try {
+      return await work(database);
+    } catch (error) {
+      if (error.name !== 'InvalidStateError') throw error;
+      if (this.database === database) this.closed = true;
+      return work(await this.connection());
+    }
+  }
+
   async stored() {
     if (!this.database) return this.memory;
-    const transaction = this.database.transaction(STORE, 'readonly');
-    const bytes = await request(transaction.objectStore(STORE).get(KEY));
-    return bytes ? new Uint8Array(bytes) : null;
+    return this.withDatabase(async (database) => {
+      const transaction = database.transaction(STORE, 'readonly');
+      const bytes = await request(transaction.objectStore(STORE).get(KEY));
+      return bytes ? new Uint8Array(bytes) : null;
+    });
   }
 
   // Resolved only once the bytes are committed, so that the lock is let go after them.
@@ -221,11 +270,11 @@ export class TableStore {
       this.memory = bytes;
       return Promise.resolve();
     }
-    return readWrite(this.database, (files, outcome, refuse) => {
+    return this.withDatabase((database) => readWrite(database, (files, outcome, refuse) => {
       const put = () => files.put(bytes, KEY);
       if (this.lease) this.lease.guard(files, put, refuse);
       else put();
-    });
+    }));
   }
 
   copy(bytes) {
@@ -237,14 +286,14 @@ export class TableStore {
   // supplied beside the page becomes the stored one.
   async open(initialUrl) {
     try {
-      this.database = await openDatabase();
+      this.watch(await openDatabase());
     } catch (error) {
       this.notice('This browser keeps no data for the page: the table lasts until it is closed.');
     }
     if (navigator.locks) {
       this.withLock = webLock;
     } else if (this.database) {
-      this.lease = new LeaseLock(this.database);
+      this.lease = new LeaseLock(() => this.connection());
       this.withLock = (callback) => this.lease.request(callback);
     }
     await this.withLock(async () => {

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "console/line_entry.h"
 #include "console/printable_name.h"
+#include "game/page_keys.h"
 #include "game/skill.h"
 
 namespace kc {
@@ -40,7 +41,7 @@ Screen show_skill_question(Game& game) {
     c.print_line(kStars);
     const std::string key = c.wait_key();
     for (const SkillPaces& skill : kSkills) {
-      if (key.size() == 1 && (key[0] == skill.answer || key[0] == skill.answer + ('a' - 'A'))) {
+      if (answers(key, skill.answer)) {
         game.state.set_skill(skill.skill);
         return Screen::kLevelStart;
       }

@@ -9,11 +9,11 @@
 
 namespace kc {
 
-// The player or a signal asked the program to end (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, the
-// terminal went away, the window was closed). Thrown out of the host's calls, through the game,
-// to main, which puts the display back; the game calls the host only between its steps, so a
-// save under way has finished by then. Not a std::exception, so that no handler meant for
-// errors takes it. `signal_number` is 0 when no signal asked.
+// The player or a signal asked the program to end (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT and the
+// other ending signals, the terminal went away, the window was closed). Thrown out of the host's
+// calls, through the game, to main, which puts the display back; the game calls the host only
+// between its steps, so a save under way has finished by then. Not a std::exception, so that no
+// handler meant for errors takes it. `signal_number` is 0 when no signal asked.
 struct QuitRequested {
   int signal_number = 0;
 };

@@ -31,6 +31,16 @@ enum class PageKey {
 // The one place where a key, as a poll returns it, is read as one of the keys above.
 PageKey page_key(std::string_view key);
 
+// Whether a key, as a poll returns it, is the one character `c`; a two-byte key never is.
+inline bool is_char(std::string_view key, char c) {
+  return key.size() == 1 && key[0] == c;
+}
+
+// Whether a key answers a question with `letter`, an upper-case letter, typed in either case.
+inline bool answers(std::string_view key, char letter) {
+  return is_char(key, letter) || is_char(key, static_cast<char>(letter + ('a' - 'A')));
+}
+
 // ESC and the function-key codes: the keys that leave a page whatever it is doing.
 inline bool leaves_page(PageKey key) {
   return key != PageKey::kOther && key != PageKey::kEnter;

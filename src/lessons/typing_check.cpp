@@ -51,7 +51,7 @@ TypingOutcome typing_check(Console& c, std::string_view text) {
       error_shown = false;
     }
     const char expected = text[static_cast<std::size_t>(p - 1)];
-    if (key.size() == 1 && key[0] == expected) {
+    if (is_char(key, expected)) {
       ++p;
       place_echo_cursor(c, p);
       continue;

@@ -1,18 +1,10 @@
 // The game in the terminal it was started from (the terminal host).
-#include <exception>
-
+#include "app/program_name.h"
 #include "app/score_file_check.h"
 #include "audio/audio_output.h"
 #include "game/game.h"
 #include "main/run_game.h"
-#include "table/fatal_error.h"
 #include "terminal/terminal_host.h"
-
-namespace {
-
-constexpr const char* kProgramName = "keycascade";
-
-}  // namespace
 
 int main() {
   kc::Outcome outcome;
@@ -23,11 +15,9 @@ int main() {
     kc::TerminalHost host(&kc::make_audio_sink);
     outcome = kc::run_game(host);
     host.restore();
-  } catch (const kc::FatalError& error) {
-    outcome = {2, 0, error.what()};
-  } catch (const std::exception& error) {
-    // The terminal could not be used, or the sound output not be set up.
-    outcome = {1, 0, error.what()};
+  } catch (...) {
+    // The table is unfit, the terminal could not be used, or the sound output not be set up.
+    outcome = kc::failure_outcome();
   }
-  return kc::finish(outcome, kProgramName);
+  return kc::finish(outcome, kc::kProgramName);
 }

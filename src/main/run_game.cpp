@@ -6,12 +6,25 @@
 #include <string>
 
 #include "app/flow.h"
+#include "app/program_name.h"
 #include "console/console.h"
 #include "console/escaped_text.h"
 #include "game/game.h"
 #include "table/fatal_error.h"
 
 namespace kc {
+
+Outcome failure_outcome() {
+  try {
+    throw;
+  } catch (const FatalError& error) {
+    return {2, 0, error.what()};
+  } catch (const std::exception& error) {
+    return {1, 0, error.what()};
+  } catch (...) {
+    return {1, 0, kUnexpectedFailure};
+  }
+}
 
 Outcome run_game(Host& host) {
   try {
@@ -21,12 +34,8 @@ Outcome run_game(Host& host) {
     return {};
   } catch (const QuitRequested& quit) {
     return {quit.signal_number == 0 ? 0 : 128 + quit.signal_number, quit.signal_number, {}};
-  } catch (const FatalError& error) {
-    return {2, 0, error.what()};
-  } catch (const std::exception& error) {
-    return {1, 0, error.what()};
   } catch (...) {
-    return {1, 0, "an unexpected error ended the program"};
+    return failure_outcome();
   }
 }
 

@@ -12,6 +12,10 @@ struct Outcome {
   std::string message;    // for the one line on stderr
 };
 
+// The outcome of the failure being handled, called inside a catch block: status 2 and its
+// message for a FatalError (the table), 1 for anything else.
+Outcome failure_outcome();
+
 // Plays the game on the host; the player's quitting, a signal and every failure end it with an
 // outcome, not an exception.
 Outcome run_game(Host& host);

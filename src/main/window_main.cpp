@@ -8,7 +8,6 @@
 #include "audio/audio_output.h"
 #include "game/game.h"
 #include "main/run_game.h"
-#include "table/fatal_error.h"
 #include "window/window_host.h"
 
 namespace {
@@ -29,11 +28,9 @@ int main() {
     kc::WindowHost host(&make_sink);
     outcome = kc::run_game(host);
     host.close();
-  } catch (const kc::FatalError& error) {
-    outcome = {2, 0, error.what()};
-  } catch (const std::exception& error) {
-    // No window could be opened, or the sound output not be set up.
-    outcome = {1, 0, error.what()};
+  } catch (...) {
+    // The table is unfit, no window could be opened, or the sound output not be set up.
+    outcome = kc::failure_outcome();
   }
   return kc::finish(outcome, kProgramName);
 }

@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "content/content.h"
+#include "game/page_keys.h"
 #include "records/records.h"
 
 namespace kc {
@@ -11,10 +12,6 @@ namespace {
 // The score a play of a level needs to be offered the next level.
 constexpr float kAdvancementThreshold = 200;
 constexpr float kLastLevel = content::kLevelCount;
-
-bool is_answer(const std::string& key, char upper) {
-  return key.size() == 1 && (key[0] == upper || key[0] == upper + ('a' - 'A'));
-}
 
 // The score tested is that of the last play, not the level maximum.
 Screen advancement_test(GameState& state) {
@@ -38,8 +35,8 @@ Screen show_play_again(Game& game) {
     c.print_line("Would you like to play again (Y/N)?");
     // Keys typed ahead are answers too: nothing is discarded here.
     const std::string key = c.wait_key();
-    if (is_answer(key, 'N')) return Screen::kTopTen;
-    if (is_answer(key, 'Y')) return advancement_test(game.state);
+    if (answers(key, 'N')) return Screen::kTopTen;
+    if (answers(key, 'Y')) return advancement_test(game.state);
     c.beep();
     // The screen is not cleared: the question is asked again below.
     c.print_line("Please answer y or n.");
@@ -61,7 +58,7 @@ Screen show_advancement(Game& game) {
     c.print_line();
     c.print_line("(Y/N)?");
     const std::string key = c.wait_key();
-    if (is_answer(key, 'Y')) {
+    if (answers(key, 'Y')) {
       state.score = 0;
       state.level += 1;
       state.level_maximum = 0;
@@ -69,7 +66,7 @@ Screen show_advancement(Game& game) {
           static_cast<float>(content::key_threshold(static_cast<int>(state.level)));
       return Screen::kLevelStart;
     }
-    if (is_answer(key, 'N')) {
+    if (answers(key, 'N')) {
       // The level maximum stays: the best of this level still goes to the table.
       state.score = 0;
       return Screen::kLevelStart;

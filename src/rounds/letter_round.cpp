@@ -83,7 +83,7 @@ class LetterRound {
   }
 
   Verdict judge(const std::string& key) {
-    if (key.size() == 1 && key[0] == current_) {
+    if (is_char(key, current_)) {
       s_.score += kPointsPerHit;
       arrow_flash(c_, kLetterFallColumn, marker_row_);
       return Verdict::kTyped;

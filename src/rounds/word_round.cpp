@@ -106,7 +106,7 @@ class WordRound {
     // F1 and F2 are shown where they were typed before the round is left.
     if (page == PageKey::kF1) return Verdict::kToResults;
     if (page == PageKey::kF2) return Verdict::kToIntro;
-    if (position_ <= length && key.size() == 1 && key[0] == word_[position_ - 1]) {
+    if (position_ <= length && is_char(key, word_[position_ - 1])) {
       ++position_;
       return Verdict::kGoOn;
     }

@@ -11,8 +11,9 @@ RecordOutcome record_result(const std::filesystem::path& file, const ScoreEntry&
   outcome.table = read_score_table(lock.fd(), file);
   if (hooks.after_read) hooks.after_read();
   // No writer is alive while the lock is held: whatever one left beside the table is
-  // removed, whether or not this result is placed.
-  if (!lock.gave_up()) remove_leftover_files(lock.place());
+  // removed, whether or not this result is placed. Without the lock, a file beside may be
+  // another game's, a moment before its rename.
+  if (lock.excludes_other_games()) remove_leftover_files(lock.place());
   // The table holds the name as the file will give it back, so this showing and the next
   // ones look the same.
   ScoreEntry entry = result;

@@ -10,11 +10,13 @@
 //  2. Lock. Open the table there with O_NOFOLLOW and without blocking (missing, unreadable,
 //     not a regular file: the game stops with its one line) and take a write lock of the
 //     open file (F_OFD_SETLK), one try at a time, waiting between tries, for a bounded time.
-//     Only a descriptor open for writing takes it, so a reader cannot hold saves up. Once
-//     held, look the name up again: when another game's rename put a new file there
-//     meanwhile, open and lock that one (table_lock.h).
+//     Only a descriptor open for writing takes it, so a reader cannot hold saves up: a read
+//     lock in the way is no game's, and the save goes on without waiting. Once held, look
+//     the name up again: when another game's rename put a new file there meanwhile, open and
+//     lock that one (table_lock.h).
 //  3. Read the table from the locked file (fewer than forty items: the game stops). Remove
-//     what writers killed before their rename left beside it; none is alive now.
+//     what writers killed before their rename left beside it; while the lock is held none is
+//     alive.
 //  4. Place the result. One that ranks below all ten ends the save here: nothing is written;
 //     a save whose wait for the lock gave up ends here too, the table shown as it was read.
 //  5. Write beside. A new file in the table's folder: on Linux without a name (O_TMPFILE)

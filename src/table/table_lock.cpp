@@ -81,6 +81,8 @@ TableLock::TableLock(const std::filesystem::path& file, const Wait& wait) {
       }
     }
     table_ = std::move(opened);
+    excludes_ = state == LockTry::kTaken ||
+                (state == LockTry::kNoLocks && !gave_up_ && table_.write_error == 0);
     if (state != LockTry::kTaken) return;
     struct stat named {};
     if (::fstatat(table_.place.folder.get(), table_.place.name.c_str(), &named,

@@ -44,10 +44,14 @@ class TableLock {
   const TablePlace& place() const { return table_.place; }
   // The wait gave up: another game kept the lock, and the table may not be written now.
   bool gave_up() const { return gave_up_; }
+  // No other game can be saving now: the lock is held, or the file system has no locks at
+  // all (as before locks, games then trust that two rarely finish at the same moment).
+  bool excludes_other_games() const { return excludes_; }
 
  private:
   OpenTable table_;
   bool gave_up_ = false;
+  bool excludes_ = false;
 };
 
 }  // namespace kc

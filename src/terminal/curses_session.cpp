@@ -20,9 +20,9 @@ namespace {
 // after it. Terminals send a whole sequence at once, so a short wait is enough.
 constexpr int kEscapeDelayMs = 25;
 
-// How long a terminal in the plain C locale has to say whether it decodes UTF-8: a terminal
-// answers within milliseconds, even over a slow network; one that never answers costs the
-// start-up no more than this.
+// How long a terminal has to answer a question (its colours; in the plain C locale, whether it
+// decodes UTF-8): a terminal answers within milliseconds, even over a slow network; one that
+// never answers costs the start-up no more than this.
 constexpr int kProbeTimeoutMs = 100;
 
 enum class Charset { kUtf8, kPlain, kOther };
@@ -94,6 +94,10 @@ CursesSession::CursesSession() {
     throw TerminalUnavailable("the terminal type \"" + type + "\" cannot place the cursor");
   }
   set_modes();
+  if (may_ask_colours(type)) {
+    std::fflush(stdout);
+    users_colours_ = ask_users_colours(STDIN_FILENO, STDOUT_FILENO, kProbeTimeoutMs);
+  }
   // Asked once curses has set the terminal up: keys come one by one without echo, and the
   // full-screen mode has cleared the spot the question uses.
   utf8_ = charset == Charset::kUtf8 ||
@@ -109,9 +113,9 @@ void CursesSession::set_modes() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(kEscapeDelayMs);
-  // Curses would otherwise break off drawing a frame whenever a key is waiting, and a screen
-  // that then waits for that key would stay half drawn. The game reads keys only when it
-  // polls, so every frame is drawn whole, in one write.
+  // Curses draws no frame of the game (the host writes each one itself, terminal_output.h),
+  // only the full-screen mode's first clear below and what endwin sends; a key already
+  // waiting must not make it break off even those.
   typeahead(-1);
   // Flow control off, so Ctrl+S and Ctrl+Q reach the game as keys; curses is told that this
   // is now its mode, so a return from suspension keeps it.

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "terminal/users_colours.h"
+
 struct screen;  // curses' SCREEN
 
 namespace kc {
@@ -32,6 +34,10 @@ class CursesSession {
   // the plain C locale. Curses' reading of characters drops every byte above 127 in that
   // locale, so its keys are read byte by byte.
   bool reads_bytes() const { return reads_bytes_; }
+  // The default and cursor colours the terminal reported at the start, where it did.
+  const UsersColours& users_colours() const { return users_colours_; }
+  // The terminal's settings as they were found, which the end writes back.
+  const termios& saved_modes() const { return saved_; }
 
  private:
   void set_modes();
@@ -41,6 +47,7 @@ class CursesSession {
   bool active_ = false;
   bool utf8_ = false;
   bool reads_bytes_ = false;
+  UsersColours users_colours_;
 };
 
 }  // namespace kc

@@ -11,7 +11,19 @@
 namespace kc {
 namespace {
 
-constexpr std::array<int, 4> kQuitSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default ends the program, but for the faults (crash_restore.h), the stop
+// and the file-size limit: the terminal is put back before the end, whichever it is. The
+// first four always; the others only while their default stands, so that a signal someone
+// has a use for (a profiler's SIGPROF) or ignores (SIGPIPE, for a launcher) stays theirs.
+constexpr std::array kQuitSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2,
+                                     SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF};
+constexpr std::size_t kAlwaysTaken = 4;
+
+bool has_default_action(int signal_number) {
+  struct sigaction now {};
+  sigaction(signal_number, nullptr, &now);
+  return !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL;
+}
 
 volatile std::sig_atomic_t g_quit_signal = 0;
 volatile std::sig_atomic_t g_continued = 0;
@@ -20,6 +32,7 @@ bool g_installed = false;
 struct sigaction g_previous[kQuitSignals.size()];
 struct sigaction g_previous_winch;
 struct sigaction g_previous_cont;
+struct sigaction g_previous_xfsz;
 
 void wake() {
   const int saved_errno = errno;
@@ -93,8 +106,18 @@ SignalPipe::SignalPipe() {
   // writes go on after an interruption by themselves.
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
-    sigaction(kQuitSignals[i], &action, &g_previous[i]);
+    if (i < kAlwaysTaken || has_default_action(kQuitSignals[i])) {
+      sigaction(kQuitSignals[i], &action, &g_previous[i]);
+    } else {
+      sigaction(kQuitSignals[i], nullptr, &g_previous[i]);
+    }
   }
+  // A write beyond the file-size limit then fails with EFBIG, which the save reports and the
+  // sound's set-up survives, instead of killing the program mid-game.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &g_previous_xfsz);
   g_installed = true;
 }
 
@@ -104,6 +127,7 @@ SignalPipe::~SignalPipe() {
   for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
     sigaction(kQuitSignals[i], &g_previous[i], nullptr);
   }
+  sigaction(SIGXFSZ, &g_previous_xfsz, nullptr);
   close(read_fd_);
   close(g_write_fd);
   g_write_fd = -1;

@@ -8,29 +8,21 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "terminal/signal_safe_write.h"
+
 namespace kc {
 namespace {
 
 // A handler may not allocate, so the bytes wait in a buffer of their own: far more than any
 // terminal's cursor restore and colour reset take.
-char g_bytes[256];
+char g_bytes[1024];
 std::size_t g_length = 0;
 bool g_installed = false;
 struct sigaction g_previous;
 
-void write_all(const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(STDOUT_FILENO, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
 void on_stop(int signal_number, siginfo_t* info, void* context) {
   const int saved_errno = errno;
-  write_all(g_bytes, g_length);
+  write_all(STDOUT_FILENO, g_bytes, g_length);
   const struct sigaction& next = g_previous;
   if (next.sa_flags & SA_SIGINFO) {
     if (next.sa_sigaction != nullptr) next.sa_sigaction(signal_number, info, context);

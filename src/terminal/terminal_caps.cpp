@@ -1,5 +1,7 @@
 #include "terminal/terminal_caps.h"
 
+#include <cstdlib>
+
 #include "terminal/curses_api.h"
 
 namespace kc {
@@ -34,6 +36,34 @@ bool speaks_decscusr(std::string_view name) {
   return false;
 }
 
+// Terminals whose DECSCUSR 0 is a fixed blinking block, not the user's choice: their own
+// default, the steady block, is what the user had.
+bool reads_zero_as_blinking(std::string_view name) {
+  return name.starts_with("rxvt-unicode") || name.starts_with("mlterm");
+}
+
+// Multiplexers pass DECSCUSR 0 on as "the outer terminal's own", and kitty reads it as the
+// shape its user configured.
+bool reads_zero_as_users(std::string_view name) {
+  return name.starts_with("tmux") || name.starts_with("screen") || name.starts_with("xterm-kitty");
+}
+
+// The user's own cursor shape, where the terminal takes DECSCUSR.
+std::string users_style(const TerminalCaps& caps) {
+  if (caps.vte || reads_zero_as_users(caps.name)) return decscusr(0);
+  if (!caps.reset_style.empty()) return caps.reset_style;
+  if (reads_zero_as_blinking(caps.name)) return decscusr(2);
+  return decscusr(0);
+}
+
+bool flag(const char* name) {
+  return tigetflag(const_cast<char*>(name)) > 0;
+}
+
+constexpr int kGrey256 = 248;  // #A8A8A8, of the grey ramp
+constexpr int kBlack256 = 16;  // #000000, of the colour cube
+constexpr const char* kDirectGreyOnBlack = "\x1B[38;2;170;170;170m\x1B[48;2;0;0;0m";
+
 }  // namespace
 
 std::string without_padding(std::string_view text) {
@@ -52,6 +82,22 @@ std::string without_padding(std::string_view text) {
   return out;
 }
 
+ColourDepth colour_depth(std::string_view colorterm, bool rgb_flag, int colours) {
+  if (colours < 8) return ColourDepth::kEight;
+  if (colorterm == "truecolor" || colorterm == "24bit" || rgb_flag) return ColourDepth::kDirect;
+  return colours >= 256 ? ColourDepth::k256 : ColourDepth::kEight;
+}
+
+std::string pc_grey_on_black(ColourDepth depth, const std::function<std::string(int)>& setaf,
+                             const std::function<std::string(int)>& setab) {
+  if (depth == ColourDepth::kDirect) return kDirectGreyOnBlack;
+  const bool more = depth == ColourDepth::k256;
+  const std::string foreground = setaf(more ? kGrey256 : COLOR_WHITE);
+  const std::string background = setab(more ? kBlack256 : COLOR_BLACK);
+  if (foreground.empty() || background.empty()) return {};
+  return foreground + background;
+}
+
 TerminalCaps read_terminal_caps() {
   TerminalCaps caps;
   caps.name = termname() != nullptr ? termname() : "";
@@ -66,9 +112,19 @@ TerminalCaps read_terminal_caps() {
   caps.reset_style = capability("Se");
   caps.default_colours = capability("op");
   if (caps.default_colours.empty()) caps.default_colours = capability("sgr0");
-  const std::string foreground = with_parameter("setaf", COLOR_WHITE);
-  const std::string background = with_parameter("setab", COLOR_BLACK);
-  if (!foreground.empty() && !background.empty()) caps.grey_on_black = foreground + background;
+  const char* colorterm = std::getenv("COLORTERM");
+  char colors[] = "colors";
+  const ColourDepth depth = colour_depth(colorterm != nullptr ? colorterm : "",
+                                         flag("RGB") || flag("Tc"), tigetnum(colors));
+  caps.grey_on_black = pc_grey_on_black(
+      depth, [](int colour) { return with_parameter("setaf", colour); },
+      [](int colour) { return with_parameter("setab", colour); });
+  caps.reverse = capability("rev");
+  caps.underline = capability("smul");
+  caps.plain = capability("sgr0");
+  caps.exit_keypad = capability("rmkx");
+  caps.exit_alternate_screen = capability("rmcup");
+  caps.vte = std::getenv("VTE_VERSION") != nullptr;
   // As curses's beep() does: a terminal without a bell flashes its screen instead.
   caps.bell = capability("bel");
   if (caps.bell.empty()) caps.bell = capability("flash");
@@ -85,13 +141,11 @@ CursorSequences cursor_sequences(const TerminalCaps& caps) {
   if (!caps.underline_style.empty() && !caps.block_style.empty()) {
     out.thin = caps.normal_cursor + caps.underline_style;
     out.block = caps.normal_cursor + caps.block_style;
-    // DECSCUSR 0 is the shape the user chose for the terminal; Se is often one fixed shape.
-    out.restore = (caps.default_style == decscusr(0) ? caps.default_style : caps.reset_style) +
-                  caps.normal_cursor;
+    out.restore = users_style(caps) + caps.normal_cursor;
   } else if (speaks_decscusr(caps.name)) {
     out.thin = caps.normal_cursor + decscusr(3);
     out.block = caps.normal_cursor + decscusr(1);
-    out.restore = decscusr(0) + caps.normal_cursor;
+    out.restore = users_style(caps) + caps.normal_cursor;
   } else if (caps.name.starts_with("linux")) {
     out.thin = caps.normal_cursor;
     out.block = caps.visible_cursor.empty() ? caps.normal_cursor : caps.visible_cursor;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,33 @@ struct TerminalCaps {
   std::string default_style;
   std::string reset_style;              // Se
   std::string default_colours;          // op, else sgr0
-  std::string grey_on_black;            // setaf 7 and setab 0
+  std::string grey_on_black;            // the PC's colours, as pc_grey_on_black chooses them
+  std::string reverse;                  // rev
+  std::string underline;                // smul
+  std::string plain;                    // sgr0: every attribute and colour off
+  std::string exit_keypad;              // rmkx
+  std::string exit_alternate_screen;    // rmcup
   std::string bell;                     // bel, else flash: the visible bell
   bool moves_after_last_column = true;  // xenl: writing the last column leaves the cursor there
   bool erases_in_colour = false;        // bce: a clear leaves the background colour in use
+  // The terminal is one of VTE's, whatever TERM says (VTE_VERSION is set): it reads the
+  // cursor style 0 as the user's own choice, blinking or not.
+  bool vte = false;
 };
+
+// How many colours the terminal draws text in.
+enum class ColourDepth { kEight, k256, kDirect };
+
+// Direct colour where the terminal says so in COLORTERM ("truecolor" or "24bit") or in its
+// description (the RGB or Tc flag); else 256 or eight colours, as the description counts them.
+ColourDepth colour_depth(std::string_view colorterm, bool rgb_flag, int colours);
+
+// The PC's light grey on black at each depth: #AAAAAA on #000000 in direct colour; the nearest
+// entries of the 256 (grey 248, #A8A8A8, and the cube's black 16, which no theme changes);
+// eight colours have only white 7 and black 0. `setaf` and `setab` give the terminal's own
+// controls for a colour number, empty where it has none.
+std::string pc_grey_on_black(ColourDepth depth, const std::function<std::string(int)>& setaf,
+                             const std::function<std::string(int)>& setab);
 
 // The caps of the terminal curses has just set up.
 TerminalCaps read_terminal_caps();
@@ -44,6 +67,10 @@ struct CursorSequences {
 // may not say so; with
 // the Linux console's own normal and very visible cursors, which are its underline and
 // block; elsewhere the normal cursor for both, or the very visible one for the block.
+// The user's own shape comes back with the description's reset (Se) where it has one. VTE,
+// tmux, screen and kitty read DECSCUSR 0 as the user's own choice, blinking or steady, and
+// get that; rxvt-unicode and mlterm read 0 as a blinking block, and get their default, the
+// steady block.
 CursorSequences cursor_sequences(const TerminalCaps& caps);
 
 // A string from the terminal's description without its "$<...>" padding, which only slow

@@ -53,15 +53,23 @@ int get_byte(wint_t* ch) {
   return c >= KEY_MIN ? KEY_CODE_YES : OK;
 }
 
+TextEncoding encoding_of(const CursesSession& curses) {
+  if (curses.utf8()) return TextEncoding::kUtf8;
+  return curses.reads_bytes() ? TextEncoding::kLatin1 : TextEncoding::kLocale;
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(const SinkMaker& make_sink)
-    : output_(read_terminal_caps(), curses_.utf8()),
+    : output_(read_terminal_caps(), encoding_of(curses_), curses_.users_colours()),
       sink_(make_sink([this] { output_.ring_bell(); })) {
   signals_.watch_window_changes();
   signals_.watch_continue();
   // Ctrl+Z leaves the shell the terminal's own cursor and colours, as the end does.
   suspend_.install(output_.restore_sequence());
+  // A crash leaves the shell a usable terminal too, before the program dies.
+  crash_.install(output_.rescue_sequence(), curses_.saved_modes());
+  output_.take_colours();
 #ifdef KC_HAVE_TIMER_SLACK
   // The rounds wake every few milliseconds on a schedule: the kernel may otherwise add its
   // default slack of 50 microseconds to each wake-up, and more on a busy machine. Where there
@@ -87,6 +95,7 @@ void TerminalHost::restore() {
   sink_->stop();
   output_.restore_cursor();
   send();
+  crash_.remove();
   curses_.restore();
 }
 
@@ -143,15 +152,21 @@ void TerminalHost::draw() {
     output_.clear_screen();
     paint_margin(layout);
     forget_frame(drawn_);
+    marked_ = {};
     full_redraw_ = false;
   }
   const CursorLook look = look_of(shown_->cursor());
+  const bool marks = output_.marks_cursor_cell();
   // Hidden before the cells change, so that it never flickers across them.
-  if (look == CursorLook::kHidden) output_.set_cursor(look);
+  if (look == CursorLook::kHidden || marks) output_.set_cursor(CursorLook::kHidden);
   diff_frame(*shown_, drawn_, changes_);
   with_short_gaps_written(changes_, drawn_, writes_);
   output_.put_cells(writes_, layout.top, layout.left);
-  if (look != CursorLook::kHidden) draw_cursor(layout, look);
+  if (marks) {
+    mark_cursor(layout, look);
+  } else if (look != CursorLook::kHidden) {
+    draw_cursor(layout, look);
+  }
   send();
 }
 
@@ -173,6 +188,23 @@ void TerminalHost::draw_cursor(const FrameLayout& layout, CursorLook look) {
   output_.move_to(layout.top + cursor.row - 1,
                   layout.left + terminal_column_of(*shown_, cursor.column));
   output_.set_cursor(look);
+}
+
+void TerminalHost::mark_cursor(const FrameLayout& layout, CursorLook look) {
+  const ScreenModel::Cursor& cursor = shown_->cursor();
+  MarkedCell now;
+  const int column = terminal_column_of(*shown_, cursor.column);
+  if (look != CursorLook::kHidden && column < FrameLayout::kColumns) now = {cursor.row - 1, column};
+  if (marked_.row >= 0 && (marked_.row != now.row || marked_.column != now.column)) {
+    output_.move_to(layout.top + marked_.row, layout.left + marked_.column);
+    output_.put(drawn_[marked_.row][marked_.column]);
+  }
+  // Marked again at every frame: a change of the cell itself has just written it plain.
+  if (now.row >= 0) {
+    output_.move_to(layout.top + now.row, layout.left + now.column);
+    output_.put_marked(drawn_[now.row][now.column], look);
+  }
+  marked_ = now;
 }
 
 void TerminalHost::draw_too_small() {
@@ -291,7 +323,9 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us) {
   if (fds[0].revents != 0) {
     signals_.drain();
     if (signals_.take_continued()) {
-      // Back from a suspension: the terminal shows what the shell left there.
+      // Back from a suspension: the terminal shows what the shell left there, in the user's
+      // colours.
+      output_.take_colours();
       full_redraw_ = true;
       draw();
     }

@@ -7,6 +7,7 @@
 
 #include "audio/audio_sink.h"
 #include "console/host.h"
+#include "terminal/crash_restore.h"
 #include "terminal/curses_session.h"
 #include "terminal/key_decoder.h"
 #include "terminal/signal_pipe.h"
@@ -55,6 +56,7 @@ class TerminalHost final : public Host {
   void on_resize();
   void draw();
   void draw_cursor(const FrameLayout& layout, CursorLook look);
+  void mark_cursor(const FrameLayout& layout, CursorLook look);
   void draw_too_small();
   void paint_margin(const FrameLayout& layout);
   void send();
@@ -66,6 +68,7 @@ class TerminalHost final : public Host {
   SignalPipe signals_;
   CursesSession curses_;
   SuspendRestore suspend_;
+  CrashRestore crash_;
   TerminalOutput output_;
   std::unique_ptr<AudioSink> sink_;
   KeyDecoder decoder_;
@@ -79,6 +82,13 @@ class TerminalHost final : public Host {
   std::vector<CellChange> writes_;
   // Wakes the waits at an absolute moment of the monotonic clock; -1 without one.
   int timer_fd_ = -1;
+  // The cell marked as the cursor, within the area, where the terminal's own is not used
+  // (TerminalOutput::marks_cursor_cell); row -1 when none is.
+  struct MarkedCell {
+    int row = -1;
+    int column = 0;
+  };
+  MarkedCell marked_;
   bool full_redraw_ = true;
   bool hung_up_ = false;
   // Curses had no more keys when last asked, and nothing has woken a wait since.

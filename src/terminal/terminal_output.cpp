@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "terminal/ascii_stand_in.h"
 #include "terminal/curses_api.h"
 
 namespace kc {
@@ -46,7 +47,7 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-// In the locale's own character set; a character it lacks shows as a question mark.
+// In the locale's own character set; a character it lacks shows as its ASCII stand-in.
 void append_in_locale(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -56,17 +57,36 @@ void append_in_locale(std::string& out, char32_t c) {
   std::mbstate_t state{};
   const std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(c), &state);
   if (n == static_cast<std::size_t>(-1)) {
-    out.push_back('?');
+    out.push_back(ascii_stand_in(c));
   } else {
     out.append(bytes, n);
   }
 }
 
+// Latin-1's byte where it has the character (its letters and signs from 160 on), else the
+// character's ASCII stand-in.
+void append_latin1(std::string& out, char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+    out.push_back(static_cast<char>(c));
+  } else {
+    out.push_back(ascii_stand_in(c));
+  }
+}
+
 }  // namespace
 
-TerminalOutput::TerminalOutput(TerminalCaps caps, bool utf8)
-    : caps_(std::move(caps)), cursor_(kc::cursor_sequences(caps_)), utf8_(utf8) {
+TerminalOutput::TerminalOutput(TerminalCaps caps, TextEncoding encoding, UsersColours users)
+    : caps_(std::move(caps)),
+      cursor_(kc::cursor_sequences(caps_)),
+      encoding_(encoding),
+      take_colours_(pc_colours(users)),
+      give_back_(users_colours_back(users, caps_.name)) {
   ansi_cursor_address_ = caps_.cursor_address == kAnsiCursorAddress;
+  // The default colours are the PC's now: exactly its grey and black, which a palette of 256
+  // would only come near.
+  if (users.has_both_defaults()) caps_.grey_on_black = caps_.default_colours;
+  marks_cursor_cell_ = caps_.name.starts_with("rxvt") && users.cursor.empty() &&
+                       !caps_.reverse.empty() && !caps_.underline.empty() && !caps_.plain.empty();
   buffer_.reserve(4096);
 }
 
@@ -128,14 +148,29 @@ void TerminalOutput::put(char32_t glyph) {
   // Without the eat-newline glitch, the bottom-right cell would scroll the terminal.
   if (!caps_.moves_after_last_column && y_ == lines_ - 1 && x_ + 1 >= columns_) return;
   use_colours(Colours::kGame);
-  if (utf8_) {
-    append_utf8(buffer_, glyph);
-  } else {
-    append_in_locale(buffer_, glyph);
+  switch (encoding_) {
+    case TextEncoding::kUtf8:
+      append_utf8(buffer_, glyph);
+      break;
+    case TextEncoding::kLatin1:
+      append_latin1(buffer_, glyph);
+      break;
+    case TextEncoding::kLocale:
+      append_in_locale(buffer_, glyph);
+      break;
   }
   ++x_;
   // In the last column the cursor waits to wrap, which terminals handle each their own way.
   if (x_ >= columns_) y_ = x_ = -1;
+}
+
+void TerminalOutput::put_marked(char32_t glyph, CursorLook look) {
+  use_colours(Colours::kGame);
+  buffer_ += look == CursorLook::kBlock ? caps_.reverse : caps_.underline;
+  put(glyph);
+  // Off again with everything else, the colours included, which the next cell sets anew.
+  buffer_ += caps_.plain;
+  colours_ = Colours::kUnknown;
 }
 
 void TerminalOutput::put_cells(const std::vector<CellChange>& cells, int top, int left) {
@@ -179,14 +214,23 @@ void TerminalOutput::forget_cursor() {
   colours_ = Colours::kUnknown;
 }
 
+void TerminalOutput::take_colours() {
+  buffer_ += take_colours_;
+}
+
 void TerminalOutput::restore_cursor() {
   buffer_ += cursor_.restore;
   look_ = CursorLook::kUnknown;
   use_colours(Colours::kTerminal);
+  buffer_ += give_back_;
 }
 
 std::string TerminalOutput::restore_sequence() const {
-  return cursor_.restore + caps_.default_colours;
+  return cursor_.restore + caps_.default_colours + give_back_;
+}
+
+std::string TerminalOutput::rescue_sequence() const {
+  return restore_sequence() + caps_.exit_keypad + caps_.exit_alternate_screen;
 }
 
 bool TerminalOutput::flush(int fd) {

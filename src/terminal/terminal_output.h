@@ -5,21 +5,28 @@
 
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_frame.h"
+#include "terminal/users_colours.h"
 
 namespace kc {
 
 // How the terminal's own cursor looks.
 enum class CursorLook { kUnknown, kHidden, kThin, kBlock };
 
+// How characters reach the terminal: in UTF-8; as bytes of Latin-1, on a terminal that shows
+// each byte as a character (one running in the plain C locale itself), with ASCII stand-ins
+// for the glyphs Latin-1 lacks; or in the character set of the user's locale, stand-ins again
+// for what it lacks.
+enum class TextEncoding { kUtf8, kLatin1, kLocale };
+
 // The bytes of a frame, gathered and then written to the terminal in one go. It remembers
 // where the terminal's cursor stands and how it looks, so a frame holds only the moves and
 // the cells that change: a letter that falls one row is two moves and two characters.
 class TerminalOutput {
  public:
-  // `utf8`: characters are sent as UTF-8; else in the character set of the user's locale.
-  TerminalOutput(TerminalCaps caps, bool utf8);
-
-  const CursorSequences& cursor_sequences() const { return cursor_; }
+  // `users`: the default and cursor colours the terminal reported, which the game takes
+  // over for its time (take_colours) and gives back (restore_cursor); where it reported both
+  // default colours, the cells are drawn in them.
+  TerminalOutput(TerminalCaps caps, TextEncoding encoding, UsersColours users = {});
 
   // The terminal is `lines` x `columns`; a change forgets where the cursor stands.
   void set_size(int lines, int columns);
@@ -40,16 +47,30 @@ class TerminalOutput {
   // Writes plain text, light grey on black (the notice of a too small terminal).
   void put_text(const std::string& text);
   void set_cursor(CursorLook look);
+  // The terminal's own cursor cannot be seen on the game's black: rxvt-unicode draws it in
+  // the user's text colour, black in its default theme, and reports no colours, so none can be
+  // changed and given back. The host then leaves it hidden and marks the cell under the PC's
+  // cursor instead.
+  bool marks_cursor_cell() const { return marks_cursor_cell_; }
+  // Writes one character at the cursor as the PC's cursor over it: in reverse for the block,
+  // underlined for the thin cursor.
+  void put_marked(char32_t glyph, CursorLook look);
   // Sounds the terminal's bell once.
   void ring_bell();
   // The terminal forgets nothing, but we may: after a resize or a return from suspension
   // the cursor's place and look are unknown.
   void forget_cursor();
+  // Makes the terminal's default colours and its cursor's the PC's, where it reported them:
+  // at the start, and again on a return from suspension.
+  void take_colours();
   // Gives the terminal its own cursor back, visible, and its own colours.
   void restore_cursor();
   // What restore_cursor sends, whatever the terminal was last sent: for a moment when the
   // program cannot know that (a suspension that comes in the middle of a frame).
   std::string restore_sequence() const;
+  // The restore, the keypad's normal mode and the normal screen: what a program that can no
+  // longer go on sends to leave the terminal usable.
+  std::string rescue_sequence() const;
 
   // Writes everything gathered to `fd`; false when the terminal is gone.
   bool flush(int fd);
@@ -66,7 +87,10 @@ class TerminalOutput {
 
   TerminalCaps caps_;
   CursorSequences cursor_;
-  bool utf8_ = true;
+  TextEncoding encoding_ = TextEncoding::kUtf8;
+  std::string take_colours_;  // the controls that set the PC's colours
+  std::string give_back_;     // and those that give the user's back
+  bool marks_cursor_cell_ = false;
   bool ansi_cursor_address_ = false;  // cup is ESC [ row ; column H, formatted here
   int lines_ = 0;
   int columns_ = 0;

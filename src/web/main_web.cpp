@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/flow.h"
+#include "app/program_name.h"
 #include "app/score_file_check.h"
 #include "console/console.h"
 #include "game/game.h"
@@ -11,10 +12,32 @@
 
 namespace {
 
-// The page's one line, as a terminal run prints it to stderr.
-constexpr const char* kProgramName = "keycascade";
-
 EM_JS(void, kc_page_ended, (const char* message), { Module.kcPage.ended(UTF8ToString(message)); });
+
+// What the game is doing, for the page: leaving the page in a round or a level loses it (the
+// page asks first), and a round's clock runs on while the player is away (the page says so).
+enum class Activity { kBetweenLevels = 0, kInLevel = 1, kInRound = 2 };
+
+EM_JS(void, kc_page_activity, (int activity), { Module.kcPage.activity(activity); });
+
+Activity activity_of(kc::Screen screen) {
+  switch (screen) {
+    case kc::Screen::kLetterRound:
+    case kc::Screen::kWordRound:
+      return Activity::kInRound;
+    // The title, its instructions, the menu and the top-ten table: nothing is under way (a
+    // level's result is in the table before it shows).
+    case kc::Screen::kTitle:
+    case kc::Screen::kTitlePrompt:
+    case kc::Screen::kInstructions:
+    case kc::Screen::kLevelMenu:
+    case kc::Screen::kTopTen:
+    case kc::Screen::kQuit:
+      return Activity::kBetweenLevels;
+    default:
+      return Activity::kInLevel;
+  }
+}
 
 }  // namespace
 
@@ -29,13 +52,15 @@ int main() {
     kc::WebHost host;
     kc::Console console(host);
     kc::Game game(console);
-    kc::play_game(game);
+    kc::play_game(
+        game, [](kc::Screen screen) { kc_page_activity(static_cast<int>(activity_of(screen))); });
   } catch (const std::exception& error) {
     message = error.what();
   } catch (...) {
-    message = "an unexpected error ended the program";
+    message = kc::kUnexpectedFailure;
   }
-  if (!message.empty()) message = std::string(kProgramName) + ": " + message;
+  // The page's one line, as a terminal run prints it to stderr.
+  if (!message.empty()) message = std::string(kc::kProgramName) + ": " + message;
   kc_page_ended(message.c_str());
   return message.empty() ? 0 : 1;
 }

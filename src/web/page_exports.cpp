@@ -33,7 +33,8 @@ EMSCRIPTEN_KEEPALIVE int kc_score_file_limit() {
 // Why the game would refuse the bytes as its table, in its own words, or "" when it takes
 // them. The bytes go through the very reader the game starts with (its byte limit, its item
 // count), from a file of the loaded file's name in a folder of its own, so that the message
-// names what the player chose and the game's own table is never touched.
+// names what the player chose and the game's own table is never touched. The page's own
+// folder is left out of the message: it means nothing to the player.
 EMSCRIPTEN_KEEPALIVE const char* kc_score_table_problem(const char* bytes, int length,
                                                         const char* name) {
   static std::string problem;
@@ -61,6 +62,9 @@ EMSCRIPTEN_KEEPALIVE const char* kc_score_table_problem(const char* bytes, int l
     kc::read_score_file(file);
   } catch (const kc::FatalError& error) {
     problem = error.what();
+    const std::string where = " in " + folder;
+    const std::size_t at = problem.find(where);
+    if (at != std::string::npos) problem.erase(at, where.size());
   }
   ::unlink(file.c_str());
   return problem.c_str();

@@ -19,10 +19,10 @@ EM_JS(double, kc_page_seconds_since_midnight, (), {
 });
 
 EM_JS(void, kc_page_present,
-      (const std::uint8_t* cells, int width, int row, int column, int visible, int first_line,
-       int last_line),
+      (const std::uint8_t* cells, int length, int width, int row, int column, int visible,
+       int first_line, int last_line),
       {
-        Module.kcPage.present(HEAPU8.subarray(cells, cells + 25 * 80), width, row, column,
+        Module.kcPage.present(HEAPU8.subarray(cells, cells + length), width, row, column,
                               visible != 0, first_line, last_line);
       });
 
@@ -71,8 +71,8 @@ void WebHost::present(const ScreenModel& screen) {
     std::copy(source.begin(), source.end(), cells.begin() + (row - 1) * ScreenModel::kMaxColumns);
   }
   const ScreenModel::Cursor& cursor = screen.cursor();
-  kc_page_present(cells.data(), screen.width(), cursor.row, cursor.column, cursor.visible ? 1 : 0,
-                  cursor.first_line, cursor.last_line);
+  kc_page_present(cells.data(), static_cast<int>(cells.size()), screen.width(), cursor.row,
+                  cursor.column, cursor.visible ? 1 : 0, cursor.first_line, cursor.last_line);
 }
 
 void WebHost::take_page_keys(std::vector<PcKey>& keys) {

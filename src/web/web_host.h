@@ -7,11 +7,11 @@
 
 namespace kc {
 
-// The console in a web page. The page (web/page.js) draws the screen on a canvas and mirrors
-// its text in the document, turns keyboard events into PC keys, plays the tones with Web Audio
-// and keeps the score table. The game's waits give the browser its turn: they suspend the
-// WebAssembly until a key or a timer resumes it, so the page stays live and a wait uses no
-// processor time.
+// The console in a web page, served by web/page.js: web/screen.js draws the screen on a
+// canvas and mirrors its text in the document, web/keys.js turns keyboard events into PC
+// keys, web/sound.js plays the tones with Web Audio and web/table.js keeps the score table. The
+// game's waits give the browser its turn: they suspend the WebAssembly until a key or a timer
+// resumes it, so the page stays live and a wait uses no processor time.
 class WebHost final : public Host {
  public:
   std::int64_t now_us() override;

@@ -71,10 +71,37 @@ INSTANTIATE_TEST_SUITE_P(Endings, LeavingTheProgram,
                                            Ending{"CtrlC", 0, "", "C-c", 128 + SIGINT},
                                            Ending{"Sigterm", SIGTERM, "", "", 128 + SIGTERM},
                                            Ending{"Sighup", SIGHUP, "", "", 128 + SIGHUP},
-                                           Ending{"Sigquit", SIGQUIT, "", "", 128 + SIGQUIT}),
+                                           Ending{"Sigquit", SIGQUIT, "", "", 128 + SIGQUIT},
+                                           // Every other signal whose default ends a program.
+                                           Ending{"Sigusr1", SIGUSR1, "", "", 128 + SIGUSR1},
+                                           Ending{"Sigusr2", SIGUSR2, "", "", 128 + SIGUSR2},
+                                           Ending{"Sigalrm", SIGALRM, "", "", 128 + SIGALRM},
+                                           Ending{"Sigpipe", SIGPIPE, "", "", 128 + SIGPIPE},
+                                           Ending{"Sigxcpu", SIGXCPU, "", "", 128 + SIGXCPU},
+                                           Ending{"Sigvtalrm", SIGVTALRM, "", "", 128 + SIGVTALRM},
+                                           Ending{"Sigprof", SIGPROF, "", "", 128 + SIGPROF},
+                                           // A crash: the terminal first, then the fault's end.
+                                           Ending{"Sigsegv", SIGSEGV, "", "", 128 + SIGSEGV},
+                                           Ending{"Sigabrt", SIGABRT, "", "", 128 + SIGABRT},
+                                           Ending{"Sigbus", SIGBUS, "", "", 128 + SIGBUS},
+                                           Ending{"Sigfpe", SIGFPE, "", "", 128 + SIGFPE}),
                          [](const ::testing::TestParamInfo<Ending>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+// Past a file-size limit a write fails with EFBIG, which the save reports; the signal the
+// kernel sends with it ends nothing.
+TEST_F(TerminalEndToEnd, TheFileSizeSignalEndsNothing) {
+  GameInPane game;
+  reach_level_menu(game);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(kill(game.game_pid(), SIGXFSZ), 0);
+  game.pane().type("17");
+  game.pane().press("Space");
+  ASSERT_TRUE(game.wait_until_finished()) << dump(game.pane().capture());
+  EXPECT_EQ(game.exit_status(), 0);
+  game.expect_terminal_as_before();
+}
 
 TEST_F(TerminalEndToEnd, CentresTheScreenInALargerTerminal) {
   GameInPane game;  // 100 x 30: the screen starts at row 3, column 11

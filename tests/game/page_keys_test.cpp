@@ -42,6 +42,31 @@ TEST(PageKeyTest, NamesTheCodesOfTheKeysThatLeadThroughALevel) {
   }
 }
 
+// A character typed is one byte: a two-byte key whose scan code is the letter is neither the
+// character nor an answer.
+TEST(PageKeyTest, ReadsACharacterAndAnAnswerInEitherCase) {
+  struct Case {
+    std::string key;
+    bool is_y, answers_y;
+  };
+  const Case cases[] = {
+      {"y", true, true},
+      {"Y", false, true},
+      {"x", false, false},
+      {"Z", false, false},
+      {"", false, false},
+      {"yy", false, false},
+      {std::string{'\0', 'Y'}, false, false},
+      {std::string{'\0', 'y'}, false, false},
+      {"9", false, false},  // 32 below Y, where a sign slip would look
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.key));
+    EXPECT_EQ(is_char(c.key, 'y'), c.is_y);
+    EXPECT_EQ(answers(c.key, 'Y'), c.answers_y);
+  }
+}
+
 // The usual codes are what a real F1, F2 and F3 send once the game has programmed them, so
 // the names above match the keys a player presses.
 TEST(PageKeyTest, UsualCodesMakeFunctionKeysReadAsThemselves) {

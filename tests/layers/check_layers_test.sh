@@ -5,13 +5,8 @@
 # Usage: check_layers_test.sh SOURCE_DIR
 set -u
 root=$1
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/support/script_test.sh
+. "$root/tests/support/script_test.sh"
 
 fresh_copy() {
   rm -rf "$scratch/tree"
@@ -98,5 +93,4 @@ sed -i 's/^\(| `src\/game` |.*| \)console |$/\1console, content |/' "$scratch/tr
 check && fail "a page giving src/game more uses passed"
 grep -q "src/game the uses" "$scratch/out" || fail "the page's row for src/game not named"
 
-[ $failures = 0 ] && echo "the layer check fails on every planted include"
-[ $failures = 0 ]
+finish "the layer check fails on every planted include"

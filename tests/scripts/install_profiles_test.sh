@@ -6,14 +6,8 @@
 # Usage: install_profiles_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/support/script_test.sh
+. "$source_dir/tests/support/script_test.sh"
 
 # The stand-ins: apt-get writes the packages it is asked to install, one a line, to
 # $scratch/asked; dpkg-query knows only the packages listed in $KC_TEST_INSTALLED (the package
@@ -113,5 +107,4 @@ for profile in "" player; do
   [ ! -e "$KC_TEST_ASKED" ] || fail "profile '$profile' asked apt for packages"
 done
 
-[ $failures = 0 ] && echo "every install profile asked for its own packages"
-exit $((failures > 0))
+finish "every install profile asked for its own packages"

@@ -103,7 +103,8 @@ GameInPane::GameInPane(const Launch& launch, const std::optional<std::string>& s
   if (score_file) std::ofstream(file("SCORE.DTA"), std::ios::binary) << *score_file;
   const fs::path script = dir_.path() / "run.sh";
   std::ofstream(script) << "cd " << shell_quoted(dir_.path().string()) << " || exit 1\n"
-                        << "trap : INT\n"  // Ctrl+C is for the program, not the script
+                        << "trap : INT\n"   // Ctrl+C is for the program, not the script
+                        << "ulimit -c 0\n"  // a crash case leaves no core behind
                         << "stty -g > stty_before\n"
                         << "while [ ! -e go ]; do sleep 0.02; done\n"
                         << "sh -c 'echo $$ > game.pid; exec \"$@\" 2> stderr.txt' sh "

@@ -261,6 +261,9 @@ TEST_F(SharedFolder, ALinkSwappedInDuringTheSaveNeverReachesTheVictim) {
 struct ReaderLock {
   const char* name;
   std::function<bool(int fd)> take;
+  // A record lock keeps the save from taking the game's lock: it goes on without, and leaves
+  // what stands beside the table, which may be another game's new file.
+  bool keeps_the_game_lock_off;
 };
 void PrintTo(const ReaderLock& c, std::ostream* os) {
   *os << c.name;
@@ -278,6 +281,8 @@ class ReadOnlyLockHolder : public SharedFolder, public testing::WithParamInterfa
 // Carol is in no group of the class: she may read the table (0664), never write it. Whatever
 // lock she takes on it, Alice's save goes through at once.
 TEST_P(ReadOnlyLockHolder, CannotDelayASave) {
+  const fs::path beside = shared() / "SCORE.DTA.tmp.4242.0";
+  put_file(beside, format_score_table(class_table()), bob_->uid, players_, 0664);
   int ready[2];
   int done[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -318,16 +323,19 @@ TEST_P(ReadOnlyLockHolder, CannotDelayASave) {
   ASSERT_TRUE(holding) << "Carol could not take her lock: " << exit_code_of(status);
   EXPECT_EQ(alice, 0) << "1: not saved, 2: saved after waiting, 98: held up";
   EXPECT_EQ(read_score_file(table())[0].name, "Alice");
+  EXPECT_EQ(fs::exists(beside), GetParam().keeps_the_game_lock_off);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Locks, ReadOnlyLockHolder,
-    testing::Values(
-        ReaderLock{"FlockExclusive", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
-        ReaderLock{"FlockShared", [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }},
-        ReaderLock{"ProcessReadLock", [](int fd) { return record_lock(fd, F_SETLK, F_RDLCK); }},
-        ReaderLock{"OpenFileReadLock",
-                   [](int fd) { return record_lock(fd, F_OFD_SETLK, F_RDLCK); }}),
+    testing::Values(ReaderLock{"FlockExclusive",
+                               [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }, false},
+                    ReaderLock{"FlockShared",
+                               [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }, false},
+                    ReaderLock{"ProcessReadLock",
+                               [](int fd) { return record_lock(fd, F_SETLK, F_RDLCK); }, true},
+                    ReaderLock{"OpenFileReadLock",
+                               [](int fd) { return record_lock(fd, F_OFD_SETLK, F_RDLCK); }, true}),
     [](const testing::TestParamInfo<ReaderLock>& param_info) {
       return std::string(param_info.param.name);
     });

@@ -67,24 +67,32 @@ struct ChildOptions {
   int rows = 30;
   int columns = 100;
   // Further environment of the child; an empty value removes the variable.
-  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> environment{};
   // The child runs as a job of a small shell, in a process group of its own in the
   // terminal's foreground, so that a stop signal really stops it (the group of a session's
   // leader has no one to continue it, and the kernel ignores its stops). The shell writes
   // kStoppedMarker to the terminal whenever the job stops, then continues it, as fg would.
   bool as_a_job = false;
-  // What the terminal answers to a request for the cursor's position, at once, as a real
-  // terminal does; empty: it never answers.
-  std::string cursor_report;
+  // What the terminal answers, at once, as a real terminal does, to each request it is sent:
+  // the request and its answer. A request not listed is never answered.
+  std::vector<std::pair<std::string, std::string>> answers{};
 };
 
-ChildOptions options_for(const std::string& term) {
-  ChildOptions options;
-  options.term = term;
-  return options;
+const std::string kStoppedMarker = "\x1B_stopped\x1B\\";
+// What the child writes to the terminal between its steps, for the test to split the output at.
+const std::string kStepMarker = "\x1B_step\x1B\\";
+
+void mark_step() {
+  if (write(STDOUT_FILENO, kStepMarker.data(), kStepMarker.size()) < 0) std::perror("marker");
 }
 
-const std::string kStoppedMarker = "\x1B_stopped\x1B\\";
+// A screen with LEVEL 1 at the start of `row`: the plain frame most cases draw.
+ScreenModel level_one_on_row(int row) {
+  ScreenModel screen;
+  screen.locate(row, 1);
+  screen.print("LEVEL 1");
+  return screen;
+}
 
 // Runs `job` in a process group of its own in the terminal's foreground, and plays the shell
 // that continues it after each stop; ends the process with the job.
@@ -127,7 +135,7 @@ class ChildOnTerminal {
  public:
   using Body = std::function<std::string(TerminalHost&, const Channel&)>;
   explicit ChildOnTerminal(const Body& body, const std::string& term = "")
-      : ChildOnTerminal(body, options_for(term)) {}
+      : ChildOnTerminal(body, ChildOptions{.term = term}) {}
 
   ChildOnTerminal(const Body& body, const ChildOptions& options) {
     int to_child[2];
@@ -137,6 +145,9 @@ class ChildOnTerminal {
       close(to_child[1]);
       close(to_test[0]);
       const Channel channel(to_child[0], to_test[1]);
+      // What the test's own terminal set says nothing of the child's.
+      unsetenv("VTE_VERSION");
+      unsetenv("COLORTERM");
       for (const auto& [name, value] : options.environment) {
         if (value.empty()) {
           unsetenv(name.c_str());
@@ -154,6 +165,10 @@ class ChildOnTerminal {
           host.restore();
         } catch (const TerminalUnavailable& error) {
           report = std::string("unavailable=") + error.what();
+        } catch (const QuitRequested& quit) {
+          report = "quit=" + std::to_string(quit.signal_number);
+        } catch (const std::runtime_error& error) {
+          report = std::string("error=") + error.what();
         }
         channel.send(report);
         channel.send("end");
@@ -170,18 +185,22 @@ class ChildOnTerminal {
     fds_[0] = to_test[0];
     fds_[1] = to_child[1];
     const int master = terminal_->master();
-    drain_ = std::thread([this, master, report = options.cursor_report] {
+    drain_ = std::thread([this, master, answers = options.answers] {
       char buffer[4096];
-      std::size_t answered = 0;  // requests before this offset have their answer
+      // For each request, the offset before which every one has had its answer.
+      std::vector<std::size_t> answered(answers.size(), 0);
       for (;;) {
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n > 0) {
           const std::lock_guard<std::mutex> lock(mutex_);
           output_.append(buffer, static_cast<std::size_t>(n));
-          const std::size_t request = output_.find("\x1B[6n", answered);
-          if (!report.empty() && request != std::string::npos) {
-            answered = request + 1;
-            if (write(master, report.data(), report.size()) < 0) std::perror("answering");
+          for (std::size_t i = 0; i < answers.size(); ++i) {
+            const auto& [request, answer] = answers[i];
+            for (std::size_t at = output_.find(request, answered[i]); at != std::string::npos;
+                 at = output_.find(request, answered[i])) {
+              answered[i] = at + 1;
+              if (write(master, answer.data(), answer.size()) < 0) std::perror("answering");
+            }
           }
           arrived_.notify_all();
           continue;
@@ -257,6 +276,14 @@ class ChildOnTerminal {
   std::thread drain_;
 };
 
+// The child's findings, once it has finished, as `report`; the test is skipped where the host
+// cannot start on this machine (no description of the terminal type, say). A macro, as only
+// the test's own body can end it with a skip.
+#define KC_REPORT_OR_SKIP(report, child) \
+  ASSERT_TRUE((child).started());        \
+  auto report = (child).report();        \
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"]
+
 TEST(TerminalHostOnATerminal, AFrameThatMovesALetterIsOneWrite) {
   ChildOnTerminal child([](TerminalHost& host, const Channel&) {
     ScreenModel screen;
@@ -275,9 +302,7 @@ TEST(TerminalHostOnATerminal, AFrameThatMovesALetterIsOneWrite) {
     }
     return "writes=" + std::to_string(write_calls() - before);
   });
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   if (report["writes"] == "-1") GTEST_SKIP() << "no count of write calls on this system";
   // Curses left to itself writes each cursor movement out on its own: three or four writes a
   // frame, each a wake-up for the terminal.
@@ -286,13 +311,12 @@ TEST(TerminalHostOnATerminal, AFrameThatMovesALetterIsOneWrite) {
 
 // Splits the terminal's output at the markers the child writes between its steps.
 std::vector<std::string> split_at_markers(const std::string& output) {
-  const std::string marker = "\x1B_step\x1B\\";
   std::vector<std::string> parts;
   std::size_t from = 0;
-  for (std::size_t at = output.find(marker); at != std::string::npos;
-       at = output.find(marker, from)) {
+  for (std::size_t at = output.find(kStepMarker); at != std::string::npos;
+       at = output.find(kStepMarker, from)) {
     parts.push_back(output.substr(from, at - from));
-    from = at + marker.size();
+    from = at + kStepMarker.size();
   }
   parts.push_back(output.substr(from));
   return parts;
@@ -323,12 +347,9 @@ TEST_P(CursorOnEachTerminal, SendsTheShapesAndGivesTheCursorBack) {
       [](TerminalHost& host, const Channel&) {
         const auto step = [&host](const ScreenModel& screen) {
           host.present(screen);
-          const std::string marker = "\x1B_step\x1B\\";
-          if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+          mark_step();
         };
-        ScreenModel screen;
-        screen.locate(3, 1);
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(3);
         step(screen);  // the first frame, cursor hidden
         screen.locate(5, 10);
         screen.set_cursor_visible(true);
@@ -344,9 +365,7 @@ TEST_P(CursorOnEachTerminal, SendsTheShapesAndGivesTheCursorBack) {
         return std::string("done=1");
       },
       c.term);
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 6u) << printable(child.output());
   // The terminal is 30 x 100, so row 5, column 10 of the screen is its row 7, column 20.
@@ -362,20 +381,19 @@ TEST_P(CursorOnEachTerminal, SendsTheShapesAndGivesTheCursorBack) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, CursorOnEachTerminal,
     ::testing::Values(
-        // The style template (DECSCUSR): blinking underline 3, blinking block 1, and 0, the
-        // shape the user chose, at the end.
+        // The style template (DECSCUSR): blinking underline 3, blinking block 1, and the
+        // description's reset (Se) at the end.
         CursorCase{"xterm-256color", "\x1B[?12l\x1B[?25h\x1B[3 q", "\x1B[?12l\x1B[?25h\x1B[1 q",
-                   "\x1B[?25l", "\x1B[0 q\x1B[?12l\x1B[?25h"},
+                   "\x1B[?25l", "\x1B[2 q\x1B[?12l\x1B[?25h"},
         // tmux and screen understand DECSCUSR whether their descriptions say so or not.
         CursorCase{"tmux-256color", "\x1B[34h\x1B[?25h\x1B[3 q", "\x1B[34h\x1B[?25h\x1B[1 q",
                    "\x1B[?25l", "\x1B[0 q\x1B[34h\x1B[?25h"},
         CursorCase{"screen", "\x1B[34h\x1B[?25h\x1B[3 q", "\x1B[34h\x1B[?25h\x1B[1 q", "\x1B[?25l",
                    "\x1B[0 q\x1B[34h\x1B[?25h"},
-        // So do rxvt-unicode, mlterm and kitty, whose descriptions lack the template.
-        CursorCase{"rxvt-unicode-256color", "\x1B[?12l\x1B[?25h\x1B[3 q",
-                   "\x1B[?12l\x1B[?25h\x1B[1 q", "\x1B[?25l", "\x1B[0 q\x1B[?12l\x1B[?25h"},
+        // So do mlterm and kitty, whose descriptions lack the template; mlterm reads 0 as a
+        // blinking block, and gets its own steady one back.
         CursorCase{"mlterm", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[?25l",
-                   "\x1B[0 q\x1B[?25h"},
+                   "\x1B[2 q\x1B[?25h"},
         CursorCase{"xterm-kitty", "\x1B[?12h\x1B[?25h\x1B[3 q", "\x1B[?12h\x1B[?25h\x1B[1 q",
                    "\x1B[?25l", "\x1B[0 q\x1B[?12h\x1B[?25h"},
         // The Linux console's normal cursor is its underline, the very visible one its block.
@@ -392,23 +410,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalHostOnATerminal, DrawsEverythingAgainWhenTheProgramGoesOn) {
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel&) {
-        ScreenModel screen;
-        screen.locate(3, 1);
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(3);
         screen.locate(5, 10);
         screen.set_cursor_visible(true);
         host.present(screen);
-        const std::string marker = "\x1B_step\x1B\\";
-        if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+        mark_step();
         kill(getpid(), SIGCONT);
         host.sleep_until(host.now_us() + 100'000);
         host.present(screen);  // nothing changed since: nothing more is sent
         return std::string("done=1");
       },
       "xterm-256color");
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 2u);
   const std::string& again = steps[1];
@@ -424,22 +437,18 @@ TEST(TerminalHostOnATerminal, DrawsEverythingAgainWhenTheProgramGoesOn) {
 TEST(TerminalHostOnATerminal, ABeepRingsTheBellAtOnce) {
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel&) {
-        ScreenModel screen;
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(1);
         host.present(screen);
-        const std::string marker = "\x1B_step\x1B\\";
-        if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+        mark_step();
         host.sound(kBeepTone, host.now_us());
-        if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
+        mark_step();
         host.sound(kBeepTone, host.now_us() + 30'000);
         host.sleep_until(host.now_us() + 100'000);
         host.present(screen);
         return std::string("done=1");
       },
       "xterm-256color");
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 3u);
   EXPECT_EQ(std::count(steps[0].begin(), steps[0].end(), '\a'), 0) << printable(steps[0]);
@@ -473,8 +482,7 @@ TEST(TerminalHostOnATerminal, TakesHomeAndEndInEachSpelling) {
   ASSERT_TRUE(child.started());
   ASSERT_EQ(child.channel().receive(), "ready");
   child.type(typed);
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   EXPECT_EQ(report["keys"], "0:71,0:79,0:71,0:79,0:71,0:79,0:71,0:79");
 }
 
@@ -531,8 +539,7 @@ TEST_P(KeysAroundWaits, AreFoundAsSoonAsTheyArrive) {
       child.channel().send("go");
       break;
   }
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   EXPECT_EQ(report["found"], c.found ? "1" : "0");
   EXPECT_EQ(report["keys"], c.found ? "k" : "none");
   const long waited = std::stol(report["waited_ms"]);
@@ -554,12 +561,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, KeysAroundWaits,
                            return std::string(param_info.param.name);
                          });
 
-// Writes the marker the test splits the terminal's output at.
-void mark_step() {
-  const std::string marker = "\x1B_step\x1B\\";
-  if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) std::perror("marker");
-}
-
 // The title's 40 columns fill the 80 of the area as letters with a blank after each: the
 // full-width forms would be boxes in every font without East Asian letters.
 TEST(TerminalHostOnATerminal, DrawsFortyColumnsAsNarrowLettersAndBlanks) {
@@ -573,9 +574,7 @@ TEST(TerminalHostOnATerminal, DrawsFortyColumnsAsNarrowLettersAndBlanks) {
         return std::string("done=1");
       },
       "xterm-256color");
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::string& output = child.output();
   // U+FF00 to U+FF7F, the full-width letters among them, all start so in UTF-8.
   EXPECT_EQ(output.find("\xEF\xBC"), std::string::npos) << printable(output);
@@ -592,9 +591,7 @@ TEST(TerminalHostOnATerminal, DrawsFortyColumnsAsNarrowLettersAndBlanks) {
 TEST(TerminalHostOnATerminal, AClearOfTheScreenClearsTheTerminal) {
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel&) {
-        ScreenModel screen;
-        screen.locate(3, 1);
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(3);
         host.present(screen);
         mark_step();
         screen.locate(3, 1);
@@ -608,9 +605,7 @@ TEST(TerminalHostOnATerminal, AClearOfTheScreenClearsTheTerminal) {
         return std::string("done=1");
       },
       "xterm-256color");
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 3u) << printable(child.output());
   EXPECT_EQ(steps[1].find("\x1B[2J"), std::string::npos) << printable(steps[1]);
@@ -618,12 +613,65 @@ TEST(TerminalHostOnATerminal, AClearOfTheScreenClearsTheTerminal) {
   EXPECT_NE(steps[2].find("LEVEL 2"), std::string::npos) << "drawn again: " << printable(steps[2]);
 }
 
+// rxvt-unicode draws its cursor in the user's text colour, black on the game's black in its
+// default theme, and reports no colours that could be changed and given back: its cursor
+// stays hidden, and the cell under the PC's cursor is drawn underlined for the thin cursor and
+// in reverse for the block, the character in it kept; a cell the cursor leaves is drawn plain
+// again. The user's own cursor comes back at the end, a steady block.
+TEST(TerminalHostOnATerminal, MarksTheCursorsCellWhereTheTerminalsCursorCannotBeSeen) {
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel&) {
+        ScreenModel screen;
+        screen.locate(3, 1);
+        screen.print("LEVEL 1");
+        host.present(screen);  // the cursor hidden
+        mark_step();
+        screen.locate(3, 2);
+        screen.set_cursor_visible(true);
+        screen.set_cursor_shape(7, 7);
+        host.present(screen);  // thin, over the E
+        mark_step();
+        screen.set_cursor_shape(0, 7);
+        host.present(screen);  // block
+        mark_step();
+        screen.locate(5, 10);
+        host.present(screen);  // moved on
+        mark_step();
+        screen.set_cursor_visible(false);
+        host.present(screen);  // hidden
+        mark_step();
+        return std::string("done=1");
+      },
+      "rxvt-unicode-256color");
+  ASSERT_TRUE(child.started());
+  auto report = child.report();
+  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  const std::vector<std::string> steps = split_at_markers(child.output());
+  ASSERT_EQ(steps.size(), 6u) << printable(child.output());
+  const std::string grey = "\x1B[38;5;248m\x1B[48;5;16m";
+  const std::string off = "\x1B[m\x1B(B";
+  // The terminal is 30 x 100: row 3, column 2 of the screen is its row 5, column 12.
+  EXPECT_EQ(printable(steps[1]), printable("\x1B[5;12H\x1B[4mE" + off)) << "thin";
+  EXPECT_EQ(printable(steps[2]), printable("\x1B[5;12H" + grey + "\x1B[7mE" + off)) << "block";
+  EXPECT_EQ(printable(steps[3]), printable("\x1B[5;12H" + grey + "E\x1B[7;20H\x1B[7m " + off))
+      << "moved: the E plain again";
+  EXPECT_EQ(printable(steps[4]), printable("\x1B[7;20H" + grey + " ")) << "hidden";
+  for (std::size_t i = 1; i < 5; ++i) {
+    EXPECT_EQ(steps[i].find("\x1B[?25h"), std::string::npos) << "the terminal's cursor shown";
+  }
+  const std::string users_cursor = "\x1B[2 q\x1B[?12l\x1B[?25h";
+  EXPECT_EQ(printable(steps[5].substr(0, users_cursor.size())), printable(users_cursor))
+      << "the user's own cursor at the end: " << printable(steps[5]);
+}
+
 struct MarginCase {
   const char* name;
   const char* term;
+  const char* colorterm;  // COLORTERM, empty for none
   bool erases_in_colour;  // as the terminal's description says (bce)
   int rows, columns;
   bool fits;
+  int black, grey;  // the PC's colours as this terminal draws them
 };
 void PrintTo(const MarginCase& c, std::ostream* os) {
   *os << c.name;
@@ -632,27 +680,25 @@ void PrintTo(const MarginCase& c, std::ostream* os) {
 class BlackToTheEdges : public ::testing::TestWithParam<MarginCase> {};
 
 // The whole terminal is the PC's black, around the centred screen too, and around the notice
-// of a terminal too small for it; the notice reads light grey on that black. A terminal whose
-// clear keeps its own background gets the margin painted with blanks.
+// of a terminal too small for it; the notice reads in the PC's grey on that black: the colours
+// themselves in direct colour, the nearest of the 256 (16 and 248), else black and white of
+// the eight. A terminal whose clear keeps its own background gets the margin painted with
+// blanks.
 TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
   const MarginCase c = GetParam();
-  ChildOptions options;
-  options.term = c.term;
-  options.rows = c.rows;
-  options.columns = c.columns;
+  const ChildOptions options{.term = c.term,
+                             .rows = c.rows,
+                             .columns = c.columns,
+                             .environment = {{"COLORTERM", c.colorterm}}};
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel&) {
-        ScreenModel screen;
-        screen.locate(1, 1);
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(1);
         host.present(screen);
         mark_step();
         return std::string("done=1");
       },
       options);
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 2u);
   test::TerminalPicture terminal(c.rows, c.columns,
@@ -661,7 +707,7 @@ TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
   int not_black = 0;
   for (int y = 0; y < c.rows; ++y) {
     for (int x = 0; x < c.columns; ++x) {
-      if (terminal.background(y, x) != 0) ++not_black;
+      if (terminal.background(y, x) != c.black) ++not_black;
     }
   }
   EXPECT_EQ(not_black, 0) << printable(steps[0]);
@@ -672,7 +718,7 @@ TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
   ASSERT_NE(at, std::string::npos) << shown;
   EXPECT_EQ(terminal.foreground(static_cast<int>(at) / (c.columns + 1),
                                 static_cast<int>(at) % (c.columns + 1)),
-            7)
+            c.grey)
       << "light grey";
   // The end gives the terminal its own colours back.
   terminal.apply(steps[1]);
@@ -681,13 +727,26 @@ TEST_P(BlackToTheEdges, PaintsEveryCellOfTheTerminal) {
   EXPECT_EQ(terminal.foreground(0, 0), test::TerminalPicture::kDefaultColour);
 }
 
+constexpr int kDirectBlack = test::TerminalPicture::rgb(0, 0, 0);
+constexpr int kDirectGrey = test::TerminalPicture::rgb(0xAA, 0xAA, 0xAA);
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, BlackToTheEdges,
-    ::testing::Values(MarginCase{"XtermFits", "xterm-256color", true, 30, 100, true},
-                      MarginCase{"XtermTooSmall", "xterm-256color", true, 20, 60, false},
-                      MarginCase{"KittyFits", "xterm-kitty", false, 30, 100, true},
-                      MarginCase{"KittyTooSmall", "xterm-kitty", false, 20, 60, false},
-                      MarginCase{"TmuxFits", "tmux-256color", false, 27, 90, true}),
+    ::testing::Values(
+        MarginCase{"XtermFits", "xterm-256color", "", true, 30, 100, true, 16, 248},
+        MarginCase{"XtermTooSmall", "xterm-256color", "", true, 20, 60, false, 16, 248},
+        MarginCase{"TruecolorFits", "xterm-256color", "truecolor", true, 30, 100, true,
+                   kDirectBlack, kDirectGrey},
+        MarginCase{"TwentyFourBitTooSmall", "xterm-256color", "24bit", true, 20, 60, false,
+                   kDirectBlack, kDirectGrey},
+        MarginCase{"XtermDirectFits", "xterm-direct", "", true, 30, 100, true, kDirectBlack,
+                   kDirectGrey},
+        MarginCase{"KittyFits", "xterm-kitty", "", false, 30, 100, true, kDirectBlack, kDirectGrey},
+        MarginCase{"KittyTooSmall", "xterm-kitty", "", false, 20, 60, false, kDirectBlack,
+                   kDirectGrey},
+        MarginCase{"TmuxFits", "tmux-256color", "", false, 27, 90, true, 16, 248},
+        MarginCase{"EightColoursFits", "xterm", "", true, 30, 100, true, 0, 7},
+        MarginCase{"LinuxFits", "linux", "", true, 30, 100, true, 0, 7}),
     [](const ::testing::TestParamInfo<MarginCase>& param_info) {
       return std::string(param_info.param.name);
     });
@@ -695,14 +754,10 @@ INSTANTIATE_TEST_SUITE_P(
 // While the notice of a too small terminal stands the player sees nothing of the game, so
 // what is typed then is dropped; once the terminal is big enough, keys count again.
 TEST(TerminalHostOnATerminal, DropsKeysTypedBehindTheTooSmallNotice) {
-  ChildOptions options;
-  options.term = "xterm-256color";
-  options.rows = 20;
-  options.columns = 60;
+  const ChildOptions options{.term = "xterm-256color", .rows = 20, .columns = 60};
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel& channel) {
-        ScreenModel screen;
-        screen.print("LEVEL 1");
+        ScreenModel screen = level_one_on_row(1);
         host.present(screen);  // hidden behind the notice
         channel.send("small");
         channel.receive();  // typed
@@ -730,8 +785,7 @@ TEST(TerminalHostOnATerminal, DropsKeysTypedBehindTheTooSmallNotice) {
   child.resize(30, 100);
   ASSERT_TRUE(child.wait_for_output("LEVEL 1"));
   child.type("k");
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   EXPECT_EQ(report["while_small"], "0");
   EXPECT_EQ(report["keys"], "k") << printable(child.output());
 }
@@ -739,9 +793,7 @@ TEST(TerminalHostOnATerminal, DropsKeysTypedBehindTheTooSmallNotice) {
 // Ctrl+Z gives the shell the terminal's own cursor and colours back before the program stops,
 // as the end does; once it goes on, the thin cursor is set again.
 TEST(TerminalHostOnATerminal, GivesTheCursorBackBeforeStopping) {
-  ChildOptions options;
-  options.term = "xterm-256color";
-  options.as_a_job = true;
+  const ChildOptions options{.term = "xterm-256color", .as_a_job = true};
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel&) {
         ScreenModel screen;
@@ -756,16 +808,14 @@ TEST(TerminalHostOnATerminal, GivesTheCursorBackBeforeStopping) {
         return std::string("done=1");
       },
       options);
-  ASSERT_TRUE(child.started());
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 2u) << printable(child.output());
   const std::string& after = steps[1];
   const std::size_t stopped = after.find(kStoppedMarker);
   ASSERT_NE(stopped, std::string::npos) << "never stopped: " << printable(after);
-  // xterm's restore: DECSCUSR 0, the normal cursor, the default colours.
-  const std::size_t restored = after.find("\x1B[0 q\x1B[?12l\x1B[?25h\x1B[39;49m");
+  // xterm's restore: its Se, the normal cursor, the default colours.
+  const std::size_t restored = after.find("\x1B[2 q\x1B[?12l\x1B[?25h\x1B[39;49m");
   EXPECT_LT(restored, stopped) << printable(after);
   EXPECT_NE(after.find("\x1B[3 q", stopped), std::string::npos)
       << "the thin cursor again: " << printable(after.substr(stopped));
@@ -784,20 +834,19 @@ void PrintTo(const PlainLocaleCase& c, std::ostream* os) {
 class PlainLocale : public ::testing::TestWithParam<PlainLocaleCase> {};
 
 // In the plain C locale the host asks the terminal whether it decodes UTF-8, and draws and
-// reads keys as the answer says: a terminal that shows each byte as a character gets no
-// UTF-8 (the PC's glyphs it cannot show become question marks) and its Latin-1 letters are
-// read as such.
+// reads keys as the answer says: a terminal that shows each byte as a character gets
+// Latin-1, its own letters as their bytes and ASCII stand-ins for the rest of the PC's glyphs
+// (the full block as #, the arrow as ^), and its Latin-1 letters are read as such.
 TEST_P(PlainLocale, DrawsAndReadsAsTheTerminalAnswers) {
   const PlainLocaleCase c = GetParam();
-  ChildOptions options;
-  options.term = "xterm-256color";
-  options.environment = {{"LC_ALL", "C"}, {"LC_CTYPE", ""}, {"LANG", ""}};
-  if (c.answer != nullptr) options.cursor_report = c.answer;
+  ChildOptions options{.term = "xterm-256color",
+                       .environment = {{"LC_ALL", "C"}, {"LC_CTYPE", ""}, {"LANG", ""}}};
+  if (c.answer != nullptr) options.answers = {{"\x1B[6n", c.answer}};
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel& channel) {
         ScreenModel screen;
         screen.locate(2, 1);
-        screen.print("[\xDB\x82]");  // a full block and an e with acute
+        screen.print("[\xDB\x82\x89\x18]");  // a full block, e acute, e diaeresis, arrow up
         host.present(screen);
         mark_step();
         channel.send("drawn");
@@ -812,18 +861,14 @@ TEST_P(PlainLocale, DrawsAndReadsAsTheTerminalAnswers) {
   ASSERT_EQ(child.channel().receive(), "drawn");
   EXPECT_NE(child.output_so_far().find("\x1B[6n"), std::string::npos) << "asked";
   child.type(c.typed);
-  auto report = child.report();
-  if (report.count("unavailable")) GTEST_SKIP() << report["unavailable"];
+  KC_REPORT_OR_SKIP(report, child);
   const std::vector<std::string> steps = split_at_markers(child.output());
   ASSERT_EQ(steps.size(), 2u);
   // The question's own bytes come before the first frame, which starts with its clear.
   const std::string frame = steps[0].substr(steps[0].rfind("\x1B[2J"));
-  EXPECT_NE(frame.find(c.utf8 ? "[\xE2\x96\x88\xC3\xA9]" : "[??]"), std::string::npos)
+  EXPECT_NE(frame.find(c.utf8 ? "[\xE2\x96\x88\xC3\xA9\xC3\xAB\xE2\x86\x91]" : "[#\xE9\xEB^]"),
+            std::string::npos)
       << printable(frame);
-  if (!c.utf8) {
-    for (const char byte : frame)
-      EXPECT_LT(static_cast<unsigned char>(byte), 0x80) << printable(frame);
-  }
   EXPECT_EQ(report["keys"], "137,") << "the PC's e with diaeresis";
 }
 
@@ -835,6 +880,137 @@ INSTANTIATE_TEST_SUITE_P(Answers, PlainLocale,
                          [](const ::testing::TestParamInfo<PlainLocaleCase>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+// A terminal of a family that reports its colours, as the test's terminal answers for it.
+struct ColourFamily {
+  const char* name;
+  const char* term;
+  bool vte;                  // VTE_VERSION set, as VTE's terminals do under any TERM
+  const char* users_cursor;  // the user's cursor given back
+  const char* colours_back;  // the reported colours given back
+};
+void PrintTo(const ColourFamily& c, std::ostream* os) {
+  *os << c.name;
+}
+
+enum class Ending { kExit, kCtrlC, kCtrlZ, kError };
+
+const std::string kPcColours =
+    "\x1B]10;rgb:aa/aa/aa\x1B\\\x1B]11;rgb:00/00/00\x1B\\\x1B]12;rgb:aa/aa/aa\x1B\\";
+constexpr const char* kBackWithResets =
+    "\x1B]10;rgb:1111/2222/3333\x1B\\\x1B]110\x1B\\\x1B]11;rgb:ffff/ffff/ffff\x1B\\"
+    "\x1B]111\x1B\\\x1B]12;rgb:0000/0000/0000\x1B\\\x1B]112\x1B\\";
+constexpr const char* kBackAsReported =
+    "\x1B]10;rgb:1111/2222/3333\x1B\\\x1B]11;rgb:ffff/ffff/ffff\x1B\\"
+    "\x1B]12;rgb:0000/0000/0000\x1B\\";
+
+std::string family_and_ending(
+    const ::testing::TestParamInfo<std::tuple<ColourFamily, Ending>>& param_info) {
+  constexpr const char* kEndings[] = {"Exit", "CtrlC", "CtrlZ", "Error"};
+  return std::string(std::get<0>(param_info.param).name) +
+         kEndings[static_cast<int>(std::get<1>(param_info.param))];
+}
+
+class UsersColoursOnEachEnding : public ::testing::TestWithParam<std::tuple<ColourFamily, Ending>> {
+};
+
+// A terminal that reports its colours has them made the PC's for the game's time (the cells
+// then drawn in those defaults, exactly the PC's grey on black), and gets them back, with the
+// user's own cursor, however the game ends: at its end, on Ctrl+C, on an error, and before
+// it stops for Ctrl+Z, after which it takes them again.
+TEST_P(UsersColoursOnEachEnding, TakesThePcColoursAndGivesTheUsersBack) {
+  const auto& [family, ending] = GetParam();
+  ChildOptions options;
+  options.term = family.term;
+  options.as_a_job = ending == Ending::kCtrlZ;
+  if (family.vte) options.environment = {{"VTE_VERSION", "7006"}};
+  options.answers = {{"\x1B]10;?", "\x1B]10;rgb:1111/2222/3333\x1B\\"},
+                     {"\x1B]11;?", "\x1B]11;rgb:ffff/ffff/ffff\x07"},
+                     {"\x1B]12;?", "\x1B]12;rgb:0000/0000/0000\x1B\\"},
+                     {"\x1B[6n", "\x1B[1;1R"}};
+  const Ending how = ending;
+  ChildOnTerminal child(
+      [how](TerminalHost& host, const Channel& channel) {
+        ScreenModel screen = level_one_on_row(1);
+        screen.set_cursor_visible(true);
+        screen.set_cursor_shape(7, 7);
+        host.present(screen);
+        mark_step();
+        switch (how) {
+          case Ending::kExit:
+            break;
+          case Ending::kCtrlC:
+            channel.send("ready");
+            host.wait_for_key(host.now_us() + 10'000'000);
+            break;
+          case Ending::kCtrlZ:
+            kill(getpid(), SIGTSTP);  // stopped here until the shell continues us
+            host.sleep_until(host.now_us() + 50'000);
+            host.present(screen);
+            break;
+          case Ending::kError:
+            throw std::runtime_error("broken");
+        }
+        return std::string("done=1");
+      },
+      options);
+  ASSERT_TRUE(child.started());
+  if (ending == Ending::kCtrlC) {
+    ASSERT_EQ(child.channel().receive(), "ready");
+    child.type("\x03");
+  }
+  KC_REPORT_OR_SKIP(report, child);
+  const std::map<Ending, std::pair<std::string, std::string>> outcomes = {
+      {Ending::kExit, {"done", "1"}},
+      {Ending::kCtrlC, {"quit", std::to_string(SIGINT)}},
+      {Ending::kCtrlZ, {"done", "1"}},
+      {Ending::kError, {"error", "broken"}}};
+  EXPECT_EQ(report[outcomes.at(ending).first], outcomes.at(ending).second);
+  const std::vector<std::string> steps = split_at_markers(child.output());
+  ASSERT_EQ(steps.size(), 2u) << printable(child.output());
+  EXPECT_NE(steps[0].find(kPcColours), std::string::npos) << printable(steps[0]);
+  test::TerminalPicture terminal(30, 100, {.strict = false});
+  terminal.apply(steps[0]);
+  const std::string row = terminal.row_text(2);
+  const std::size_t at = row.find("LEVEL 1");
+  ASSERT_NE(at, std::string::npos) << row;
+  EXPECT_EQ(terminal.foreground(2, static_cast<int>(at)), test::TerminalPicture::kDefaultColour);
+  EXPECT_EQ(terminal.background(2, static_cast<int>(at)), test::TerminalPicture::kDefaultColour);
+
+  const std::string given_back =
+      std::string(family.users_cursor) + "\x1B[39;49m" + family.colours_back;
+  const std::string& after = steps[1];
+  const std::size_t last = after.rfind(given_back);
+  ASSERT_NE(last, std::string::npos) << "given back at the end: " << printable(after);
+  EXPECT_EQ(after.find(kPcColours, last), std::string::npos) << "and not taken again";
+  if (ending == Ending::kCtrlZ) {
+    const std::size_t stopped = after.find(kStoppedMarker);
+    ASSERT_NE(stopped, std::string::npos) << printable(after);
+    EXPECT_LT(after.find(given_back), stopped) << "before stopping: " << printable(after);
+    const std::size_t again = after.find(kPcColours, stopped);
+    EXPECT_NE(again, std::string::npos) << "taken again: " << printable(after);
+    EXPECT_LT(again, last);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, UsersColoursOnEachEnding,
+    ::testing::Combine(
+        ::testing::Values(ColourFamily{"Xterm", "xterm-256color", false,
+                                       "\x1B[2 q\x1B[?12l\x1B[?25h", kBackWithResets},
+                          ColourFamily{"Vte", "xterm-256color", true, "\x1B[0 q\x1B[?12l\x1B[?25h",
+                                       kBackWithResets},
+                          ColourFamily{"Alacritty", "alacritty", false,
+                                       "\x1B[0 q\x1B[?12l\x1B[?25h", kBackWithResets},
+                          ColourFamily{"Kitty", "xterm-kitty", false, "\x1B[0 q\x1B[?12h\x1B[?25h",
+                                       kBackWithResets},
+                          ColourFamily{"Mlterm", "mlterm", false, "\x1B[2 q\x1B[?25h",
+                                       kBackWithResets},
+                          // rxvt-unicode would print the resets.
+                          ColourFamily{"Rxvt", "rxvt-unicode-256color", false,
+                                       "\x1B[2 q\x1B[?12l\x1B[?25h", kBackAsReported}),
+        ::testing::Values(Ending::kExit, Ending::kCtrlC, Ending::kCtrlZ, Ending::kError)),
+    family_and_ending);
 
 }  // namespace
 }  // namespace kc

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,19 +37,25 @@ TEST(CursorSequences, FollowWhatTheTerminalUnderstands) {
   styled.underline_style = "\x1B[3 q";
   styled.default_style = "\x1B[0 q";
   styled.reset_style = "\x1B[2 q";
-  TerminalCaps own_reset = styled;
-  own_reset.default_style = "\x1B[0 q\x1B[?12l";  // a template that is not plain DECSCUSR
+  TerminalCaps vte = styled;
+  vte.vte = true;
   struct Case {
     const char* what;
     TerminalCaps caps;
     CursorSequences expected;
   };
   const Case cases[] = {
-      {"the style template; 0 gives back the user's shape, not Se's fixed one",
+      {"the style template; Se gives the user's shape back",
        styled,
+       {"\x1B[?25l", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[2 q\x1B[?25h"}},
+      {"VTE, whatever its name, reads 0 as the user's choice, blinking or steady",
+       vte,
        {"\x1B[?25l", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[0 q\x1B[?25h"}},
-      {"a template of its own: Se ends it",
-       own_reset,
+      {"rxvt-unicode, no template: its steady block, as 0 would blink",
+       ansi_caps("rxvt-unicode-256color"),
+       {"\x1B[?25l", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[2 q\x1B[?25h"}},
+      {"mlterm likewise",
+       ansi_caps("mlterm"),
        {"\x1B[?25l", "\x1B[?25h\x1B[3 q", "\x1B[?25h\x1B[1 q", "\x1B[2 q\x1B[?25h"}},
       {"tmux without Ss in its description",
        ansi_caps("tmux-256color"),
@@ -83,7 +90,7 @@ void show(TerminalOutput& out, TerminalPicture& picture) {
 }
 
 TEST(TerminalOutput, MovesOnlyWhereTheCursorIsNotAlready) {
-  TerminalOutput out(ansi_caps("xterm"), true);
+  TerminalOutput out(ansi_caps("xterm"), TextEncoding::kUtf8);
   TerminalPicture picture(25, 80);
   out.set_size(25, 80);
   out.move_to(4, 9);
@@ -106,7 +113,7 @@ TEST(TerminalOutput, MovesOnlyWhereTheCursorIsNotAlready) {
 TEST(TerminalOutput, ForgetsTheCursorInTheLastColumnAndSparesTheLastCellWithoutXenl) {
   TerminalCaps caps = ansi_caps("xterm");
   caps.moves_after_last_column = false;
-  TerminalOutput out(caps, true);
+  TerminalOutput out(caps, TextEncoding::kUtf8);
   // Such a terminal scrolls once its bottom-right cell is written.
   TerminalPicture picture(25, 80, {.scrolls_at_last_cell = true});
   out.set_size(25, 80);
@@ -157,7 +164,7 @@ void expect_terminal_shows(const TerminalPicture& picture, const ScreenModel& sc
 TEST(TerminalOutput, EachFrameLeavesTheTerminalShowingTheScreen) {
   constexpr int kLines = 30;
   constexpr int kColumns = 100;
-  TerminalOutput out(ansi_caps("xterm"), true);
+  TerminalOutput out(ansi_caps("xterm"), TextEncoding::kUtf8);
   TerminalPicture picture(kLines, kColumns);
   out.set_size(kLines, kColumns);
   const FrameLayout layout = layout_frame(kLines, kColumns);
@@ -219,7 +226,7 @@ TEST(TerminalOutput, EachFrameLeavesTheTerminalShowingTheScreen) {
 }
 
 TEST(TerminalOutput, AShortGapCostsNoMove) {
-  TerminalOutput out(ansi_caps("xterm"), true);
+  TerminalOutput out(ansi_caps("xterm"), TextEncoding::kUtf8);
   TerminalPicture picture(25, 80);
   out.set_size(25, 80);
   const FrameLayout layout = layout_frame(25, 80);
@@ -247,7 +254,7 @@ TEST(TerminalOutput, AShortGapCostsNoMove) {
 }
 
 TEST(TerminalOutput, SendsACursorStateOnlyWhenItChanges) {
-  TerminalOutput out(ansi_caps("linux"), true);
+  TerminalOutput out(ansi_caps("linux"), TextEncoding::kUtf8);
   out.set_cursor(CursorLook::kHidden);
   out.set_cursor(CursorLook::kHidden);
   out.set_cursor(CursorLook::kBlock);
@@ -255,6 +262,31 @@ TEST(TerminalOutput, SendsACursorStateOnlyWhenItChanges) {
   out.forget_cursor();  // after a suspension: sent again
   out.set_cursor(CursorLook::kBlock);
   EXPECT_EQ(out.pending(), "\x1B[?25l\x1B[?12;25h\x1B[?12;25h");
+}
+
+// Each glyph reaches the terminal in its encoding: UTF-8; Latin-1's byte where it has one
+// (an e with diaeresis, a pound sign) and an ASCII stand-in elsewhere (the arrow, the block);
+// and in a locale's own set, the plain C locale here, which has only ASCII.
+TEST(TerminalOutput, SendsEachGlyphInTheTerminalsEncoding) {
+  const std::u32string glyphs = U"A\u00EB\u00A3\u2191\u2588";
+  struct Case {
+    TextEncoding encoding;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {TextEncoding::kUtf8, "A\xC3\xAB\xC2\xA3\xE2\x86\x91\xE2\x96\x88"},
+      {TextEncoding::kLatin1, "A\xEB\xA3^#"},
+      {TextEncoding::kLocale, "AeL^#"},
+  };
+  std::setlocale(LC_CTYPE, "C");
+  for (const Case& c : cases) {
+    TerminalOutput out(ansi_caps("xterm"), c.encoding);
+    out.set_size(24, 80);
+    out.move_to(0, 0);
+    out.discard_pending();
+    for (const char32_t glyph : glyphs) out.put(glyph);
+    EXPECT_EQ(out.pending(), "\x1B[37m\x1B[40m" + c.expected) << static_cast<int>(c.encoding);
+  }
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ function pageFolder() {
   const folder = mkdtempSync(join(tmpdir(), 'kc-web-'));
   cpSync(join(root, 'web/sw.js'), join(folder, 'sw.js'));
   cpSync(join(root, 'web/font/cp437-8x16.bin'), join(folder, 'cp437-8x16.bin'));
-  writeFileSync(join(folder, 'index.html'), '<!doctype html><title>x</title>'.repeat(20));
+  cpSync(join(root, 'web/layout.js'), join(folder, 'layout.js'));
+  writeFileSync(join(folder, 'index.html'),
+                `<!doctype html><meta name="description" content="x">${'<title>x</title>'.repeat(20)}`);
   writeFileSync(join(folder, 'page.js'), 'console.log("one");\n'.repeat(20));
   return folder;
 }
@@ -40,8 +42,8 @@ describe('the offline worker', () => {
     try {
       const first = buildAssets(folder);
       assert.match(first.version, /^[0-9a-f]{16}$/);
-      assert.deepEqual(first.files, ['./', 'cp437-8x16.bin', 'icon-192.png', 'icon-512.png', 'index.html',
-                                     'manifest.webmanifest', 'page.js']);
+      assert.deepEqual(first.files, ['./', 'cp437-8x16.bin', 'icon-192.png', 'icon-512.png',
+                                     'icon-maskable-512.png', 'layout.js', 'manifest.webmanifest', 'page.js']);
       // Built again unchanged: the same version, so a browser keeps what it has.
       assert.equal(buildAssets(folder).version, first.version);
       // One file changed: a new version, so the new build replaces the old.
@@ -53,13 +55,13 @@ describe('the offline worker', () => {
   });
 });
 
-function fetchRaw(url, acceptEncoding) {
+function fetchRaw(url, acceptEncoding, more = {}) {
   return new Promise((done, fail) => {
-    const headers = acceptEncoding === null ? {} : { 'Accept-Encoding': acceptEncoding };
+    const headers = acceptEncoding === null ? { ...more } : { 'Accept-Encoding': acceptEncoding, ...more };
     get(url, { headers }, (response) => {
       const parts = [];
       response.on('data', (part) => parts.push(part));
-      response.on('end', () => done({ headers: response.headers, body: Buffer.concat(parts) }));
+      response.on('end', () => done({ status: response.statusCode, headers: response.headers, body: Buffer.concat(parts) }));
     }).on('error', fail);
   });
 }
@@ -93,6 +95,28 @@ describe('the local server', () => {
         assert.equal(headers['content-type'], file.endsWith('.wasm') ? 'application/wasm' : 'text/html', where);
         assert.match(headers.vary || '', /Accept-Encoding/, where);
       }
+    }
+  });
+
+  test('answers a copy it still has with 304 for its tag, and sends a file anew for another tag or coding', async () => {
+    const url = `${server.url}keycascade.wasm`;
+    const first = await fetchRaw(url, 'br');
+    assert.equal(first.status, 200);
+    assert.equal(first.headers['cache-control'], 'no-cache');
+    const tag = first.headers.etag;
+    assert.match(tag || '', /^".+"$/);
+    const again = await fetchRaw(url, 'br', { 'If-None-Match': tag });
+    assert.deepEqual([again.status, again.body.length, again.headers.etag], [304, 0, tag]);
+    const cases = [
+      // what the browser has, and which coding it takes
+      ['"another"', 'br'],
+      [tag, 'gzip'],  // the brotli copy's tag does not stand for the gzip copy
+      [tag, null],
+    ];
+    for (const [had, coding] of cases) {
+      const response = await fetchRaw(url, coding, { 'If-None-Match': had });
+      assert.equal(response.status, 200, `${had} ${coding}`);
+      if (coding !== 'br') assert.notEqual(response.headers.etag, tag, `${had} ${coding}`);
     }
   });
 });

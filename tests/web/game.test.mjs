@@ -245,7 +245,7 @@ describe('the sound', () => {
 });
 
 describe('the screen', () => {
-  test('is as large as the window holds, by whole device pixels when they come near it', async () => {
+  test('is as large as the window holds, by whole device pixels when they come near it or fill most of a large window', async () => {
     const cases = [
       // viewport, device pixel ratio, shown device pixels per screen pixel, drawn at, smooth
       [{ width: 700, height: 460 }, 1, 1, 1, false],
@@ -253,7 +253,11 @@ describe('the screen', () => {
       [{ width: 1366, height: 657 }, 1, 657 / 400, 2, true],  // 1 would be 61 % of it
       [{ width: 1366, height: 657 }, 2, 3, 3, false],  // 3 is 91 % of the 3.3 that fits
       [{ width: 1000, height: 700 }, 2, 3, 3, false],
-      [{ width: 1000, height: 700 }, 1.5, 1000 * 1.5 / 640, 3, true],
+      [{ width: 1000, height: 700 }, 1.5, 2, 2, false],  // 2 is 85 % of the 2.3 that fit
+      [{ width: 1920, height: 1080 }, 1, 2, 2, false],  // 74 % of 2.7
+      [{ width: 2560, height: 1440 }, 1, 3, 3, false],  // 83 % of 3.6
+      [{ width: 1280, height: 720 }, 1.5, 2, 2, false],  // 1920 x 1080 at 150 %
+      [{ width: 1900, height: 1160 }, 1, 2.9, 3, true],  // 2 would be 69 %: filled
       [{ width: 300, height: 200 }, 1, 300 / 640, 1, true],  // smaller than the screen
     ];
     for (const [viewport, deviceScaleFactor, shown, drawn, smooth] of cases) {

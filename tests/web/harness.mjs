@@ -12,16 +12,25 @@ export { devices };
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const webRoot = process.env.KC_WEB_DIR || resolve(here, '../../build/web');
-const serverScript = resolve(here, '../../web/serve.py');
+// KC_SERVE_PY: another build's server, for the benchmark of that build.
+const serverScript = process.env.KC_SERVE_PY || resolve(here, '../../web/serve.py');
 
 // web/serve.py on a port the system picks, which its first line names. Resolves to the page's
-// address and a close() that resolves once the server has gone, so that nothing answers after.
-export function serve() {
+// address and a close() that resolves once the server has gone, so that nothing answers after;
+// with `log`, also to `requests`, the [path, status] of each request answered, in order.
+export function serve({ log = false } = {}) {
   if (!existsSync(join(webRoot, 'index.html'))) {
     throw new Error(`no page in ${webRoot}: run scripts/build-web.sh first`);
   }
-  const server = spawn('python3', [serverScript, '--directory', webRoot, '--port', '0'],
+  const server = spawn('python3', [serverScript, '--directory', webRoot, '--port', '0', ...(log ? ['--log'] : [])],
                        { stdio: ['ignore', 'pipe', 'pipe'] });
+  const requests = [];
+  if (log) {
+    createInterface({ input: server.stderr }).on('line', (line) => {
+      const match = /"GET (\S+) HTTP\/[0-9.]+" ([0-9]{3})/.exec(line);
+      if (match) requests.push([match[1], Number(match[2])]);
+    });
+  }
   const exited = new Promise((done) => server.once('exit', done));
   // A test process that ends early leaves no server behind.
   process.once('exit', () => server.kill('SIGKILL'));
@@ -40,24 +49,28 @@ export function serve() {
         if (server.exitCode === null && server.signalCode === null) server.kill('SIGKILL');
         return exited;
       };
-      ready({ url: match[1], close });
+      ready({ url: match[1], close, requests });
     });
     server.once('exit', (code, signal) => fail(new Error(`web/serve.py ended (${code ?? signal}) before serving:\n${errors}`)));
     server.once('error', fail);
   });
 }
 
-// Debian's Chromium, found on the PATH.
-export function chromiumPath() {
-  if (process.env.KC_CHROMIUM) return process.env.KC_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
+// The first of the names found on the PATH; hint says how to install one.
+export function onPath(names, hint) {
+  for (const name of names) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
     } catch {
       // try the next name
     }
   }
-  throw new Error('no chromium on the PATH (apt-get install chromium)');
+  throw new Error(`none of ${names.join(', ')} on the PATH (${hint})`);
+}
+
+// Debian's Chromium, found on the PATH.
+export function chromiumPath() {
+  return process.env.KC_CHROMIUM || onPath(['chromium', 'chromium-browser'], 'apt-get install chromium');
 }
 
 export function launch() {

@@ -68,20 +68,21 @@ test('text that came without a key event is typed as its keys', () => {
   }
 });
 
-test('a composition reaches the game as it grows, one key per new character', () => {
+test('a composition gives the game only the characters it adds', () => {
   const cases = [
-    // what the composition showed, what it shows now, the keys
-    ['the first letter', '', 'h', [[104, 0]]],
-    ['a letter more', 'h', 'he', [[101, 0]]],
-    ['unchanged', 'hel', 'hel', []],
-    ['a letter taken back', 'hel', 'he', [[8, 0]]],
-    ['a word corrected', 'teh', 'the', [[8, 0], [8, 0], [104, 0], [101, 0]]],
-    ['an accented letter', 'caf', 'café', [[130, 0]]],
-    ['a character outside the PC set is neither typed nor taken back', 'a€', 'a', []],
-    ['ended with nothing', 'ab', '', [[8, 0], [8, 0]]],
+    // characters already given, what the composition shows now, the keys, given after
+    ['the first letter', 0, 'h', [[104, 0]], 1],
+    ['a letter more', 1, 'he', [[101, 0]], 2],
+    ['unchanged', 3, 'hel', [], 3],
+    ['a letter taken back: no Backspace', 3, 'he', [], 3],
+    ['rewritten in place: nothing', 3, 'did', [], 3],
+    ['rewritten and grown: the added ones only', 3, 'didn\'t', [[110, 0], [39, 0], [116, 0]], 6],
+    ['an accented letter', 3, 'café', [[130, 0]], 4],
+    ['a character outside the PC set is given, keyless', 0, 'a€b', [[97, 0], [98, 0]], 3],
+    ['ended with nothing', 2, '', [], 2],
   ];
-  for (const [name, shown, text, wanted] of cases) {
-    assert.deepEqual(pcKeysOfComposition(shown, text, fromUnicode), wanted, name);
+  for (const [name, given, text, keys, givenAfter] of cases) {
+    assert.deepEqual(pcKeysOfComposition(given, text, fromUnicode), { keys, given: givenAfter }, name);
   }
 });
 

@@ -4,21 +4,26 @@ import { test } from 'node:test';
 
 import { PANEL_MIN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, STRIP_HEIGHT, STRIP_WIDTH, layout, scaling } from '../../web/layout.js';
 
-test('whole device pixels per screen pixel while they give 90 % of what fits', () => {
+test('whole device pixels per screen pixel while they give 90 % of what fits, 70 % from 2 up in a large window', () => {
   const cases = [
-    // fitting, shown, drawn, smooth
-    [1, 1, 1, false],
-    [1.09, 1, 1, false],
-    [1.2, 1.2, 2, true],
-    [1.6425, 1.6425, 2, true],
-    [2.2, 2, 2, false],
-    [2.3, 2.3, 3, true],
-    [3.28, 3, 3, false],
-    [4.05, 4, 4, false],
-    [0.61, 0.61, 1, true],  // smaller than the screen's own pixels
+    // fitting, a large window with a mouse, shown, drawn, smooth
+    [1, false, 1, 1, false],
+    [1.09, false, 1, 1, false],
+    [1.2, false, 1.2, 2, true],
+    [1.6425, false, 1.6425, 2, true],
+    [1.6425, true, 1.6425, 2, true],  // 1 is too small a share even there
+    [2.2, false, 2, 2, false],
+    [2.3, false, 2.3, 3, true],
+    [2.7, false, 2.7, 3, true],  // 1920 x 1080 on a tablet: filled
+    [2.7, true, 2, 2, false],  // 1920 x 1080 with a mouse: 74 %, sharp
+    [2.9, true, 2.9, 3, true],  // 69 %: filled
+    [3.6, true, 3, 3, false],  // 2560 x 1440
+    [3.28, false, 3, 3, false],
+    [4.05, false, 4, 4, false],
+    [0.61, false, 0.61, 1, true],  // smaller than the screen's own pixels
   ];
-  for (const [fitting, shown, drawn, smooth] of cases) {
-    assert.deepEqual(scaling(fitting), { shown, drawn, smooth }, `${fitting}`);
+  for (const [fitting, large, shown, drawn, smooth] of cases) {
+    assert.deepEqual(scaling(fitting, large), { shown, drawn, smooth }, `${fitting}${large ? ' large' : ''}`);
   }
 });
 
@@ -29,8 +34,14 @@ test('common windows and phones', () => {
       (r) => r.screenWidth >= 900 && r.screenHeight === 657 && r.panelBeside],
     ['a laptop window at 2', { width: 1366, height: 657, ratio: 2, strip: false },
       (r) => r.screenWidth === 960 && !r.smooth && r.drawn === 3 && r.panelBeside],
-    ['full screen', { width: 1920, height: 1080, ratio: 1, strip: false },
-      (r) => r.screenHeight === 1080 && r.screenWidth === 1728 && !r.panelBeside],
+    ['full screen at 1920 x 1080: twice the screen, sharp, the panel beside', { width: 1920, height: 1080, ratio: 1, strip: false },
+      (r) => r.screenHeight === 800 && r.screenWidth === 1280 && !r.smooth && r.panelBeside],
+    ['2560 x 1440: three times', { width: 2560, height: 1440, ratio: 1, strip: false },
+      (r) => r.screenHeight === 1200 && r.screenWidth === 1920 && !r.smooth && r.panelBeside],
+    ['1920 x 1080 at 1.25 (1536 x 864): two device pixels each, beside', { width: 1536, height: 864, ratio: 1.25, strip: false },
+      (r) => r.screenWidth * 1.25 === 1280 && !r.smooth && r.panelBeside],
+    ['a tablet at 1920 x 1080 still fills', { width: 1920, height: 1080, ratio: 1, strip: true },
+      (r) => r.screenHeight > 1000 && r.smooth],
     ['a phone upright', { width: 390, height: 664, ratio: 3, strip: true },
       (r) => r.screenWidth === 390 && !r.stripBeside && r.stageHeight === r.screenHeight + STRIP_HEIGHT],
     ['a phone on its side', { width: 844, height: 390, ratio: 3, strip: true },
@@ -61,10 +72,11 @@ test('the screen always lies inside the viewport, as large as fits, on whole dev
           // The screen's shape, to a device pixel.
           assert.ok(Math.abs(r.screenWidth * ratio - 1.6 * r.screenHeight * ratio) <= 1.6, where);
           // As large as fits with the keys where they leave the most room, less at most the
-          // tenth that whole device pixels may cost.
+          // tenth that whole device pixels may cost (three tenths from two up with a mouse).
           const fit = Math.max(Math.min(width / SCREEN_WIDTH, (height - (strip ? STRIP_HEIGHT : 0)) / SCREEN_HEIGHT),
                                strip ? Math.min((width - STRIP_WIDTH) / SCREEN_WIDTH, height / SCREEN_HEIGHT) : 0);
-          const least = r.smooth ? SCREEN_WIDTH * fit - 1 / ratio : 0.9 * SCREEN_WIDTH * fit - 1e-6;
+          const share = !strip && r.drawn >= 2 ? 0.7 : 0.9;
+          const least = r.smooth ? SCREEN_WIDTH * fit - 1 / ratio : share * SCREEN_WIDTH * fit - 1e-6;
           assert.ok(r.screenWidth >= least, where);
           assert.equal(r.panelBeside, width - r.screenWidth - stripWidth >= PANEL_MIN_WIDTH, where);
         }

@@ -19,7 +19,7 @@ const GATE_KEY = 'Press a key to start';
 const GATE_TAP = 'Tap to start';
 
 function gateSays(page, text) {
-  return page.waitForFunction((want) => document.getElementById('gate').textContent === want, text);
+  return page.waitForFunction((want) => document.getElementById('gate')?.textContent === want, text);
 }
 
 // The screen's box and the strip's, in CSS pixels, with the viewport they must lie in.
@@ -52,7 +52,7 @@ function onChromium(descriptor) {
 }
 
 describe('the screen\'s size', () => {
-  test('a laptop window: at least 900 pixels wide and inside the window, at every device scale', async () => {
+  test('a laptop window: inside the window and as large as fits or a whole size of 70 % of it, at every device scale', async () => {
     for (const deviceScaleFactor of [1, 1.5, 2, 3]) {
       const context = await env.browser.newContext({ viewport: { width: 1366, height: 657 }, deviceScaleFactor });
       const page = await context.newPage();
@@ -60,7 +60,8 @@ describe('the screen\'s size', () => {
       await gateSays(page, GATE_KEY);
       const { screen, strip, viewport, scrollWidth } = await boxes(page);
       const where = `at ${deviceScaleFactor}: ${JSON.stringify(screen)}`;
-      assert.ok(screen.width >= 900, where);
+      // 657 pixels high hold 1.64 screen pixels per CSS pixel.
+      assert.ok(screen.width >= 0.7 * 640 * 1.6425 - 1, where);
       assert.ok(inside(screen, viewport), where);
       assert.equal(strip, null, 'no touch keys for a mouse');
       assert.ok(scrollWidth <= viewport.width, 'nothing reaches past the window\'s width');
@@ -186,7 +187,7 @@ describe('the keys and the focus', () => {
     await context.close();
   });
 
-  test('a composing input method\'s text reaches the game as it grows', async () => {
+  test('a composing input method\'s text reaches the game as it grows, and a rewrite of it gives no key', async () => {
     const context = await env.browser.newContext();
     const page = await openGame(context, env.server.url);
     await waitForText(page, TITLE_PROMPT, TITLE_TIMEOUT_MS);
@@ -194,22 +195,21 @@ describe('the keys and the focus', () => {
     await waitForText(page, MENU_PROMPT);
     await page.keyboard.type('1 ');
     await waitForText(page, NAME_PROMPT);
+    const from = await page.evaluate(() => window.kcPage.probes.taken.length);
     const session = await context.newCDPSession(page);
     const compose = (text) => session.send('Input.imeSetComposition',
                                            { text, selectionStart: text.length, selectionEnd: text.length });
-    await compose('Z');
-    await waitForText(page, /^Z\s*$/m);
-    await compose('Zo');
-    await waitForText(page, /^Zo\s*$/m);
-    await compose('Zoe');
-    await waitForText(page, /^Zoe\s*$/m);
-    await compose('Zo');  // taken back within the composition
-    await waitForText(page, /^Zo\s*$/m);
-    await compose('Zoé');
-    await waitForText(page, /^Zoé\s*$/m);
-    await session.send('Input.insertText', { text: 'Zoé' });  // committed: nothing more
+    // A phone's keyboard shows what was typed, then rewrites it as the word it guesses.
+    for (const [text, shown] of [['d', 'd'], ['dd', 'dd'], ['ddd', 'ddd'], ['did', 'ddd'], ['di', 'ddd'],
+                                 ['didn', 'dddn'], ['didné', 'dddné']]) {
+      await compose(text);
+      await waitForText(page, new RegExp(`^${shown}\\s*$`, 'm'));
+    }
+    await session.send('Input.insertText', { text: 'didné' });  // committed: nothing more
     await page.keyboard.type('x');
-    await waitForText(page, /^Zoéx\s*$/m);
+    await waitForText(page, /^dddnéx\s*$/m);
+    const taken = await page.evaluate((start) => window.kcPage.probes.taken.slice(start), from);
+    assert.deepEqual(taken.map(([code]) => code), [100, 100, 100, 110, 130, 120], 'no Backspace, no letter rewritten');
     await context.close();
   });
 });
@@ -301,8 +301,10 @@ describe('offline and installable', () => {
     assert.equal(manifest.short_name, 'Keycascade');
     assert.equal(manifest.display, 'standalone');
     assert.equal(manifest.background_color, '#000000');
-    assert.deepEqual(manifest.icons.map((icon) => [icon.sizes, icon.type]),
-                     [['192x192', 'image/png'], ['512x512', 'image/png']]);
+    assert.equal(new URL(manifest.id, new URL(manifest.start_url, page.url())).href, page.url());
+    assert.deepEqual(manifest.icons.map((icon) => [icon.sizes, icon.type, icon.purpose]),
+                     [['192x192', 'image/png', 'any'], ['512x512', 'image/png', 'any'],
+                      ['512x512', 'image/png', 'maskable']]);
     for (const icon of manifest.icons) {
       const picture = await page.evaluate(async (src) => {
         const image = new Image();
@@ -315,12 +317,21 @@ describe('offline and installable', () => {
         context2d.drawImage(image, 0, 0);
         const { data } = context2d.getImageData(0, 0, canvas.width, canvas.height);
         const colours = new Set();
-        for (let i = 0; i < data.length; i += 4) colours.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
-        return { size: `${image.naturalWidth}x${image.naturalHeight}`, colours: [...colours].sort() };
+        let reach = 0;  // the farthest lit pixel from the middle, as a share of the size
+        for (let i = 0; i < data.length; i += 4) {
+          colours.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
+          if (data[i] === 0) continue;
+          const x = (i / 4) % canvas.width + 0.5 - canvas.width / 2;
+          const y = Math.floor(i / 4 / canvas.width) + 0.5 - canvas.height / 2;
+          reach = Math.max(reach, Math.hypot(x, y) / canvas.width);
+        }
+        return { size: `${image.naturalWidth}x${image.naturalHeight}`, colours: [...colours].sort(), reach };
       }, icon.src);
       assert.equal(picture.size, icon.sizes);
       // The font's grey on the screen's black, and nothing between: whole glyph pixels.
       assert.deepEqual(picture.colours, ['0,0,0', '170,170,170'], icon.src);
+      // A maskable icon may be cut to a circle of 40 % of its size around the middle.
+      if (icon.purpose === 'maskable') assert.ok(picture.reach <= 0.4, `${icon.src} reaches ${picture.reach}`);
     }
     await context.close();
   });

@@ -34,9 +34,13 @@ export function numberForm(value) {
   return ` ${value} `;
 }
 
-export async function startLevelOne(page, name, skill) {
-  await waitForText(page, TITLE_PROMPT, TITLE_TIMEOUT_MS);
-  await page.keyboard.press('Space');
+// From the title's prompt, or with `fromMenu` from the level menu (where the top-ten table
+// leads).
+export async function startLevelOne(page, name, skill, { fromMenu = false } = {}) {
+  if (!fromMenu) {
+    await waitForText(page, TITLE_PROMPT, TITLE_TIMEOUT_MS);
+    await page.keyboard.press('Space');
+  }
   await waitForText(page, MENU_PROMPT);
   await page.keyboard.type('1 ');
   // The name entry and the skill question each discard keys typed before them.
@@ -109,8 +113,8 @@ export async function playOneWord(page) {
 
 // The shortest way through level 1 to the play-again question: both rounds ended at once
 // with F1, so the result is level 1 with score 0.
-export async function quickLevelToPlayAgain(page, name) {
-  await startLevelOne(page, name, 'a');
+export async function quickLevelToPlayAgain(page, name, options) {
+  await startLevelOne(page, name, 'a', options);
   await waitForText(page, LETTER_INTRO_PROMPT);
   await page.keyboard.type('f');
   await waitForText(page, 'Your score is 0');

@@ -27,9 +27,13 @@ async function tableMessage(page, pattern) {
   return page.textContent('#table-message');
 }
 
+// Downloaded as a player does while the game runs: Alt+P to the buttons (the first is
+// Download, opened over the screen where the panel lies below it), then Enter.
 async function downloaded(page) {
+  await page.keyboard.press('Alt+P');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'download-table');
   const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }),
-                                        page.click('#download-table')]);
+                                        page.keyboard.press('Enter')]);
   assert.equal(download.suggestedFilename(), 'SCORE.DTA');
   return (await readFile(await download.path())).toString('latin1');
 }
@@ -115,13 +119,13 @@ describe('a file the player loads', () => {
     await handle.close();
     const cases = [
       { what: 'a table that ends early', name: 'SCORE.DTA', text: '"Oops",1,2\r\n\x1a',
-        message: 'Not loaded: SCORE.DTA in /upload ends after 3 of the 40 items; ' +
+        message: 'Not loaded: SCORE.DTA ends after 3 of the 40 items; ' +
                  'it must hold the ten records of the top-ten table.' },
       // The whole file would parse, but the game reads no further than its limit and stops
       // there: the page must not take what the game then refuses at every start.
       { what: 'a first name of 70,000 characters', name: 'long.dta',
         text: `"${'x'.repeat(70000)}",1,2,3\r\n${TEN_EMPTY}\x1a`,
-        message: `Not loaded: long.dta in /upload holds more than ${GAME_LIMIT} bytes before its ` +
+        message: `Not loaded: long.dta holds more than ${GAME_LIMIT} bytes before its ` +
                  'last item; it must hold the ten records of the top-ten table.' },
       { what: 'a file of 600 MB', path: huge,
         message: `Not loaded: huge.dta holds ${600 * 1024 * 1024} bytes, more than the ` +
@@ -175,15 +179,61 @@ describe('a file the player loads', () => {
 });
 
 describe('a save the browser refuses', () => {
-  // Both ways a save fails after the game has placed its result: the site's data cleared
-  // under the page (its database closed for it), and writes that fail (a full disk, say).
-  const spoilers = [
-    { what: 'the site\'s data cleared', spoil: async (page) => {
+  // The site's data cleared under the page closes its database for it: the tab opens it
+  // again and saves there, as often as it is cleared.
+  test('(the site\'s data cleared) is saved in the store opened again', async () => {
+    const context = await env.browser.newContext();
+    const page = await openGame(context, env.server.url);
+    const clear = async () => {
       const session = await page.context().newCDPSession(page);
       await session.send('Storage.clearDataForOrigin',
                          { origin: new URL(env.server.url).origin, storageTypes: 'indexeddb' });
       await session.detach();
-    } },
+    };
+    // Read past the page's own connection, as another tab would (once the clearing, which
+    // closes every connection, is over).
+    const inStorage = () => page.evaluate(async () => {
+      for (;;) {
+        try {
+          return await readStored();
+        } catch (error) {
+          if (error.name !== 'AbortError') throw error;
+          await new Promise((wake) => setTimeout(wake, 20));
+        }
+      }
+    });
+    await page.evaluate(() => {
+      window.readStored = () => new Promise((done, fail) => {
+        const opening = indexedDB.open('keycascade', 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore('files');
+        opening.onerror = () => fail(opening.error);
+        opening.onsuccess = () => {
+          const get = opening.result.transaction('files').objectStore('files').get('SCORE.DTA');
+          get.onsuccess = () => {
+            opening.result.close();
+            done(get.result ? String.fromCharCode(...new Uint8Array(get.result)) : null);
+          };
+          get.onerror = () => fail(get.error);
+        };
+      });
+    });
+    for (const [round, name] of [[1, 'Ned'], [2, 'Ola']]) {
+      await quickLevelToPlayAgain(page, name, { fromMenu: round > 1 });
+      await clear();
+      assert.equal(await inStorage(), null, `round ${round}: cleared`);
+      await page.keyboard.type('N');
+      await waitForText(page, TABLE_CONTINUE);
+      const want = round === 1 ? tableBytes([['Ned', 1, 0, 0]]) : tableBytes([['Ned', 1, 0, 0], ['Ola', 1, 0, 0]]);
+      await page.waitForFunction(() => window.kcPage.table.release === null);
+      assert.equal(await inStorage(), want, `round ${round}`);
+      assert.equal(await page.textContent('#table-message'), '');
+      await page.keyboard.press('Space');
+    }
+    await context.close();
+  });
+
+  // Writes that fail (a full disk, say) after the game has placed its result.
+  const spoilers = [
     // Reads still work, so another tab's save still reaches this one.
     { what: 'writes that fail', othersStillSave: true, spoil: (page) => page.evaluate(() => {
       IDBObjectStore.prototype.put = () => {

@@ -10,6 +10,8 @@ const NAMED_KEYS = {
   Backspace: '\uE003', Tab: '\uE004', Enter: '\uE007', Escape: '\uE00C', Space: ' ', F1: '\uE031',
 };
 
+const MODIFIERS = { Shift: '\uE008', Control: '\uE009', Alt: '\uE00A' };
+
 // A driver that hangs (a browser that never came up, say) fails the test instead of holding it.
 const REQUEST_TIMEOUT_MS = 60000;
 
@@ -91,13 +93,27 @@ export class WebDriverPage {
   constructor(sessionUrl) {
     this.sessionUrl = sessionUrl;
     this.keyboard = {
-      press: (key) => this.#keys([NAMED_KEYS[key] ?? key]),
+      press: (key) => this.#press(key),
       type: (text) => this.#keys([...text]),
     };
   }
 
   #command(method, path, body) {
     return request(method, `${this.sessionUrl}${path}`, body);
+  }
+
+  // A key, or a chord such as Alt+P: the modifiers held while the key goes down and up.
+  #press(chord) {
+    const parts = chord.length > 1 ? chord.split('+') : [chord];
+    const key = parts.pop();
+    const held = parts.map((name) => MODIFIERS[name]);
+    const value = NAMED_KEYS[key] ?? (held.length > 0 ? key.toLowerCase() : key);
+    const actions = [
+      ...held.map((modifier) => ({ type: 'keyDown', value: modifier })),
+      { type: 'keyDown', value }, { type: 'keyUp', value },
+      ...held.reverse().map((modifier) => ({ type: 'keyUp', value: modifier })),
+    ];
+    return this.#command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
 
   // Each key pressed and released in turn, as a person types.
