@@ -104,6 +104,13 @@ describe('the screen\'s size', () => {
       await page.waitForFunction((count) => window.kcPage.probes.taken.length >= count, before + cases.length);
       assert.deepEqual(await page.evaluate((from) => window.kcPage.probes.taken.slice(from), before),
                        cases.map(([, code]) => code));
+      // In play the page does not scroll: the panel below the screen scrolls on its own, and
+      // its buttons take a tap with the screen left where it is.
+      const screenBefore = (await boxes(page)).screen;
+      await page.tap('#sound-switch');
+      assert.equal(await page.textContent('#sound-switch'), 'Sound: off');
+      assert.deepEqual((await boxes(page)).screen, screenBefore);
+      assert.deepEqual(await page.evaluate(() => [scrollX, scrollY]), [0, 0]);
       await context.close();
     }
   });
