@@ -233,11 +233,15 @@ async function main() {
   setUpFullScreen();
   offerOffline();
   const tableMessage = byId('table-message');
+  // The initial table is wanted on a first visit only, and costs nothing later (the offline
+  // worker has it): fetched beside the game and the font rather than after them.
+  const initialTable = fetch('SCORE.DTA');
+  initialTable.catch(() => {});  // a failure is told when the table is opened, if it is wanted
   const [font, module] = await Promise.all([loadFont(), createKeycascade()]);
   const table = new TableStore(module.FS, (text) => {
     tableMessage.textContent = text;
   });
-  await table.open('SCORE.DTA');
+  await table.open(initialTable);
   screen = new Screen({
     canvas: byId('screen'),
     cursor: byId('cursor'),

@@ -373,6 +373,26 @@ describe('the page itself', () => {
     await context.close();
   });
 
+  test('printed, it is the help, dark on white, on one page', async () => {
+    const context = await env.browser.newContext();
+    const page = await context.newPage();
+    await page.goto(env.server.url);
+    await gateSays(page, GATE_KEY);
+    await page.emulateMedia({ media: 'print' });
+    const printed = await page.evaluate(() => ({
+      screen: document.getElementById('stage').getBoundingClientRect().height,
+      help: document.getElementById('help').getBoundingClientRect().height,
+      text: getComputedStyle(document.getElementById('help')).color,
+      paper: getComputedStyle(document.body).backgroundColor,
+    }));
+    assert.equal(printed.screen, 0, 'no screen on paper');
+    assert.ok(printed.help > 0);
+    assert.deepEqual([printed.text, printed.paper], ['rgb(0, 0, 0)', 'rgb(255, 255, 255)']);
+    const pdf = (await page.pdf()).toString('latin1');
+    assert.equal(pdf.match(/\/Type\s*\/Page[^s]/g).length, 1, 'one page');
+    await context.close();
+  });
+
   test('a high-contrast mode keeps the screen black', async () => {
     const context = await env.browser.newContext({ forcedColors: 'active', colorScheme: 'light' });
     const page = await context.newPage();
