@@ -1,5 +1,6 @@
 // What the kernel alone charges a program that wakes every 20 ms, as a round's rows do: a
-// bare timed sleep; a poll of the terminal and the signal pipe with a relative timeout; the
+// bare timed sleep, and one followed by the 18-byte write of a frame (the floor a round is
+// set against); a poll of the terminal and the signal pipe with a relative timeout; the
 // host's wait (an absolute timer in that poll); and with it the look for keys and the
 // 18-byte write of a frame that moves one letter to a pseudo-terminal. The difference between these
 // figures and the row timing's "us of CPU a row" is what the game and the host themselves cost.
@@ -32,7 +33,7 @@ void advance(timespec& at, long ns) {
   }
 }
 
-enum class Wake { kSleep, kRelativePoll, kHostWait, kHostWaitLookWrite };
+enum class Wake { kSleep, kSleepWrite, kRelativePoll, kHostWait, kHostWaitLookWrite };
 
 double cpu_us_per_row(Wake wake, int rows, int terminal, int timer, int pipe_fd) {
   timespec at{};
@@ -40,8 +41,10 @@ double cpu_us_per_row(Wake wake, int rows, int terminal, int timer, int pipe_fd)
   const std::int64_t start = thread_cpu_ns();
   for (int i = 0; i < rows; ++i) {
     advance(at, 20'000'000);
-    if (wake == Wake::kSleep) {
+    if (wake == Wake::kSleep || wake == Wake::kSleepWrite) {
       clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+      const char frame[] = "\x1B[23;97H \x1B[24;97HX";
+      if (wake == Wake::kSleepWrite && write(terminal, frame, sizeof frame - 1) < 0) return -1;
       continue;
     }
     if (wake == Wake::kRelativePoll) {
@@ -90,6 +93,8 @@ int main(int argc, char** argv) {
               sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("  bare timed sleep                         %6.1f us a row\n",
               cpu_us_per_row(Wake::kSleep, rows, slave, timer, pipe_fds[0]));
+  std::printf("  a timed sleep and the 18-byte write       %6.1f us a row\n",
+              cpu_us_per_row(Wake::kSleepWrite, rows, slave, timer, pipe_fds[0]));
   std::printf("  a poll with a relative timeout           %6.1f us a row\n",
               cpu_us_per_row(Wake::kRelativePoll, rows, slave, timer, pipe_fds[0]));
   std::printf("  the host's wait (absolute timer, poll)   %6.1f us a row\n",

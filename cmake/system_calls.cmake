@@ -8,7 +8,8 @@ include(CheckCXXSymbolExists)
 
 set(KC_SYSTEM_CALL_DEFINITIONS)
 if(NOT KC_PORTABLE)
-  # An absolute wake-up time the kernel keeps, in the same poll as the keys.
+  # A timer descriptor: the host no longer needs one (ppoll's timeout is as precise, and one
+  # call fewer a wait), but the wake-up floor benchmark sets the two side by side.
   check_cxx_symbol_exists(timerfd_create "sys/timerfd.h" KC_HAVE_TIMERFD)
   # A wake-up with no slack added.
   check_cxx_symbol_exists(prctl "sys/prctl.h" KC_HAVE_PRCTL)
@@ -17,9 +18,6 @@ if(NOT KC_PORTABLE)
   check_cxx_symbol_exists(ppoll "poll.h" KC_HAVE_PPOLL)
   # A pipe that is close-on-exec and non-blocking from its first moment.
   check_cxx_symbol_exists(pipe2 "unistd.h" KC_HAVE_PIPE2)
-  if(KC_HAVE_TIMERFD)
-    list(APPEND KC_SYSTEM_CALL_DEFINITIONS KC_HAVE_TIMERFD=1)
-  endif()
   if(KC_HAVE_PRCTL AND KC_HAVE_PR_SET_TIMERSLACK)
     list(APPEND KC_SYSTEM_CALL_DEFINITIONS KC_HAVE_TIMER_SLACK=1)
   endif()

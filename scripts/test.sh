@@ -38,5 +38,5 @@ deb=$(KC_JOBS=$jobs "$root/scripts/package.sh" "$root/build/package")
 # package's overrides.
 lintian --fail-on error,warning "$deb"
 
-stage "the browser build, and the game played in Chromium and in WebKit"
+stage "the browser build, and the game played in Chromium, WebKit and Firefox"
 "$root/scripts/test-web.sh"

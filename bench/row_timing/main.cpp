@@ -14,12 +14,17 @@
 //
 //   keycascade_row_timing [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words]
 //                         [--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS]
+//                         [--sound-server] [--floor]
 //
 // --quick plays three rounds (Beginning and Advanced letters, Advanced words) and waits 3 s
 // for a key, instead of all six rounds and 10 s. --load starts N busy processes (one per
 // core by default) at the game's own priority for the whole run. --csv writes every row.
 // --only and --skill keep only the rounds named. --size sets the pseudo-terminal's size
-// (30 x 100 by default; at least 25 x 80).
+// (30 x 100 by default; at least 25 x 80). --sound-server plays with a PulseAudio server of
+// its own (a null sink), which the game reaches as it would a desktop's; without it the game
+// finds whatever this machine has. The processor time and wake-ups are the whole process's,
+// every thread counted, the sound's included. --floor runs keycascade_wake_floor (built beside
+// this program) right after, so the rows can be set against the floor of the same run.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +47,7 @@
 #include "row_timing/report.h"
 #include "row_timing/round_figures.h"
 #include "row_timing/timing_host.h"
+#include "support/private_sound_server.h"
 #include "support/pty_child.h"
 #include "terminal/terminal_host.h"
 
@@ -63,6 +70,8 @@ struct Options {
   std::string skill;
   int lines = 30;
   int columns = 100;
+  bool sound_server = false;
+  bool floor = false;
 };
 
 struct Plan {
@@ -143,6 +152,10 @@ bool parse(int argc, char** argv, Options& options) {
     const std::string arg = argv[i];
     if (arg == "--quick") {
       options.quick = true;
+    } else if (arg == "--sound-server") {
+      options.sound_server = true;
+    } else if (arg == "--floor") {
+      options.floor = true;
     } else if (arg == "--load") {
       options.load = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     } else if (arg.rfind("--load=", 0) == 0) {
@@ -159,7 +172,8 @@ bool parse(int argc, char** argv, Options& options) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words] "
-                   "[--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS]\n",
+                   "[--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS] "
+                   "[--sound-server] [--floor]\n",
                    argv[0]);
       return false;
     }
@@ -173,6 +187,15 @@ int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) return 2;
   const std::vector<Plan> plan = make_plan(options);
+  std::unique_ptr<kc::test::PrivateSoundServer> server;
+  if (options.sound_server) {
+    server = std::make_unique<kc::test::PrivateSoundServer>();
+    if (!server->ready()) {
+      std::fprintf(stderr, "the sound server did not start (pulseaudio installed?)\n");
+      return 1;
+    }
+    setenv("PULSE_SERVER", server->address().c_str(), 1);
+  }
   int report[2];
   int ready[2];
   if (pipe(report) != 0 || pipe(ready) != 0) return 1;
@@ -276,6 +299,13 @@ int main(int argc, char** argv) {
         static_cast<double>(wait_to.at_us) / 1e6, kSettleUs / 1e6,
         static_cast<double>(wait_to.run_ns - wait_from.run_ns) / 1e6,
         static_cast<unsigned long long>(wait_to.slices - wait_from.slices));
+  }
+  if (server) std::printf("sound server: a private PulseAudio with a null sink\n");
+  if (options.floor) {
+    std::fflush(stdout);
+    const std::string floor =
+        (std::filesystem::path(argv[0]).parent_path() / "keycascade_wake_floor").string();
+    if (std::system((floor + " 300").c_str()) != 0) std::printf("(no floor: %s)\n", floor.c_str());
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

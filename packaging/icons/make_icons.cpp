@@ -88,7 +88,9 @@ std::string png(int size, const std::vector<std::uint32_t>& pixels) {
     for (int x = 0; x < size; x += 8) {
       std::uint8_t byte = 0;
       for (int bit = 0; bit < 8 && x + bit < size; ++bit) {
-        if (pixels[static_cast<std::size_t>(y * size + x + bit)] == ink) byte |= 0x80 >> bit;
+        if (pixels[static_cast<std::size_t>(y * size + x + bit)] == ink) {
+          byte = static_cast<std::uint8_t>(byte | 0x80 >> bit);
+        }
       }
       rows += static_cast<char>(byte);
     }

@@ -47,7 +47,9 @@ class BackgroundOpenSink final : public AudioSink {
   AudioSink& wait_for_open();
 
   // How often a wait wakes up to look whether the opening has ended while tones are kept.
-  static constexpr std::int64_t kLookEveryUs = 5'000;
+  // Often, since the first title notes wait for it, and only for the few milliseconds the
+  // opening takes.
+  static constexpr std::int64_t kLookEveryUs = 1'000;
 
  private:
   // On the game's thread: takes the result of the opening once there is one.

@@ -21,7 +21,10 @@ std::unique_ptr<OnDemandSink> OnDemandSink::open(std::unique_ptr<SoundDevice> de
                                                  const Options& options) {
   std::unique_ptr<OnDemandSink> sink(new OnDemandSink(std::move(device), options));
   if (!sink->device_->open(&OnDemandSink::render, sink.get())) return nullptr;
-  sink->open_.store(true, std::memory_order_release);
+  // Closed again at once: an open device fills its buffer ahead with silence, and the first
+  // tones, handed over a moment later, would wait behind it. Opened for them, it starts
+  // with them; the libraries are loaded by now, so that takes a millisecond or two.
+  sink->device_->close();
   sink->keeper_ = std::thread([raw = sink.get()] { raw->keep(); });
   return sink;
 }
@@ -90,11 +93,11 @@ void OnDemandSink::drop_queued() {
   while (!synth_.idle()) synth_.render(scratch.data(), scratch.size());
 }
 
-void OnDemandSink::render(void* self, std::int16_t* samples, std::size_t frames) {
-  static_cast<OnDemandSink*>(self)->fill(samples, frames);
+std::size_t OnDemandSink::render(void* self, std::int16_t* samples, std::size_t frames) {
+  return static_cast<OnDemandSink*>(self)->fill(samples, frames);
 }
 
-void OnDemandSink::fill(std::int16_t* samples, std::size_t frames) {
+std::size_t OnDemandSink::fill(std::int16_t* samples, std::size_t frames) {
   const Tap tap = tap_.load(std::memory_order_acquire);
   const std::int64_t called_us = tap != nullptr ? steady_now_us() : 0;
   const std::size_t sounded = synth_.render(samples, frames);
@@ -102,12 +105,13 @@ void OnDemandSink::fill(std::int16_t* samples, std::size_t frames) {
   if (sounded > 0 || synth_.playing()) {
     silent_frames_ = 0;
     lingered_.store(false, std::memory_order_relaxed);
-    return;
+    return sounded;
   }
   silent_frames_ += static_cast<std::int64_t>(frames);
   if (silent_frames_ >= linger_frames_ && !lingered_.exchange(true, std::memory_order_acq_rel)) {
     wake_keeper();
   }
+  return 0;
 }
 
 }  // namespace kc

@@ -28,8 +28,8 @@ class OnDemandSink final : public AudioSink {
     std::int64_t linger_us = 500'000;
   };
 
-  // Opens `device` once, on the calling thread, to learn that the sound system answers (and
-  // keeps it open for the first tones); nullptr when it does not.
+  // Opens `device` once, on the calling thread, to learn that the sound system answers;
+  // nullptr when it does not. The first tone opens it again.
   static std::unique_ptr<OnDemandSink> open(std::unique_ptr<SoundDevice> device,
                                             const Options& options);
   static std::unique_ptr<OnDemandSink> open(std::unique_ptr<SoundDevice> device) {
@@ -72,8 +72,8 @@ class OnDemandSink final : public AudioSink {
 
  private:
   OnDemandSink(std::unique_ptr<SoundDevice> device, const Options& options);
-  static void render(void* self, std::int16_t* samples, std::size_t frames);
-  void fill(std::int16_t* samples, std::size_t frames);
+  static std::size_t render(void* self, std::int16_t* samples, std::size_t frames);
+  std::size_t fill(std::int16_t* samples, std::size_t frames);
   // The keeper thread: opens the device when tones wait, closes it after the linger.
   void keep();
   void wake_keeper();

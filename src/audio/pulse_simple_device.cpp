@@ -53,19 +53,28 @@ void PulseSimpleDevice::write_until_closed() {
   const auto buffer_time = std::chrono::microseconds(static_cast<std::int64_t>(buffer_.size()) *
                                                      1'000'000 / options_.sample_rate_hz);
   bool lost = false;
+  bool idle_already = true;  // the stream's end holds nothing queued
   auto next = std::chrono::steady_clock::now();
   while (!closing_.load(std::memory_order_acquire)) {
-    render_(context_, buffer_.data(), buffer_.size());
-    // Blocks until the server has room for it.
-    if (!lost && pulse->simple_write(stream_, buffer_.data(), buffer_.size() * sizeof(std::int16_t),
-                                     nullptr) >= 0) {
-      continue;
+    const bool idle = render_(context_, buffer_.data(), buffer_.size()) == 0;
+    // Silence for want of tones, after a buffer of it, is not sent: the stream runs dry,
+    // costs the server nothing, and plays the next tone as soon as it is written, where
+    // silence sent ahead would hold the tone behind it. The silences within a tune are
+    // queued entries, and are sent.
+    if (!lost && !(idle && idle_already)) {
+      // Blocks until the server has room for it.
+      if (pulse->simple_write(stream_, buffer_.data(), buffer_.size() * sizeof(std::int16_t),
+                              nullptr) >= 0) {
+        idle_already = idle;
+        next = std::chrono::steady_clock::now();
+        continue;
+      }
+      // The server went away: the rest plays into nothing, so that the sink's timeline goes
+      // on and it closes this device once the tones have ended, as if they had played. The
+      // next tone connects afresh.
+      lost = true;
     }
-    // The server went away: the rest plays into nothing at the speaker's pace, so that the
-    // sink's timeline goes on and it closes this device once the tones have ended, as if
-    // they had played. The next tone connects afresh.
-    if (!lost) next = std::chrono::steady_clock::now();
-    lost = true;
+    // Nothing sent: the rendering keeps the speaker's pace.
     next += buffer_time;
     std::this_thread::sleep_until(next);
   }

@@ -12,16 +12,19 @@ namespace kc {
 
 // The machine's sound through a PulseAudio server (or PipeWire's), by its simple client
 // library. While open, a thread of this device renders a short buffer and writes it to the
-// server, which takes it as soon as it has room; closing ends the stream and the connection,
-// so that nothing wakes while no sound plays.
+// server, which takes it as soon as it has room; silence for want of tones it renders at the
+// speaker's pace but does not send. Closing ends the stream and the connection, so that
+// nothing wakes while no sound plays.
 class PulseSimpleDevice final : public SoundDevice {
  public:
   struct Options {
     int sample_rate_hz = 48'000;
-    // What one write carries: 5.3 ms at 48 kHz.
-    int buffer_frames = 256;
-    // How far ahead of the speaker the writes run at most: what a beep waits behind at worst.
-    int ahead_frames = 960;
+    // What one write carries: 10.7 ms at 48 kHz, as SDL's buffer was. Each write wakes two
+    // threads (this device's and the client library's), so smaller costs more while tones
+    // play; silence is not written, so it adds nothing to a beep's wait after a pause.
+    int buffer_frames = 512;
+    // How far ahead of the speaker the writes run at most while tones play.
+    int ahead_frames = 1024;
   };
 
   explicit PulseSimpleDevice(const Options& options);

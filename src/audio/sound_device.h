@@ -9,8 +9,10 @@ namespace kc {
 // the device is open at all.
 class SoundDevice {
  public:
-  // Fills `frames` samples. Called on the device's thread while it is open; must not block.
-  using Render = void (*)(void* context, std::int16_t* samples, std::size_t frames);
+  // Fills `frames` samples and returns how many of them belong to queued tones and their
+  // silences; the rest is silence for want of anything to play, which a device need not
+  // send. Called on the device's thread while it is open; must not block.
+  using Render = std::size_t (*)(void* context, std::int16_t* samples, std::size_t frames);
 
   virtual ~SoundDevice() = default;
   // Connects and starts asking for samples; false when the sound system cannot be reached.

@@ -12,9 +12,18 @@ namespace kc {
 namespace {
 
 // Every signal whose default ends the program, but for the faults (crash_restore.h), the stop
-// and the file-size limit: the terminal is put back before the end, whichever it is.
+// and the file-size limit: the terminal is put back before the end, whichever it is. The
+// first four always; the others only while their default stands, so that a signal someone
+// has a use for (a profiler's SIGPROF) or ignores (SIGPIPE, for a launcher) stays theirs.
 constexpr std::array kQuitSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2,
                                      SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF};
+constexpr std::size_t kAlwaysTaken = 4;
+
+bool has_default_action(int signal_number) {
+  struct sigaction now {};
+  sigaction(signal_number, nullptr, &now);
+  return !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL;
+}
 
 volatile std::sig_atomic_t g_quit_signal = 0;
 volatile std::sig_atomic_t g_continued = 0;
@@ -97,7 +106,11 @@ SignalPipe::SignalPipe() {
   // writes go on after an interruption by themselves.
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
-    sigaction(kQuitSignals[i], &action, &g_previous[i]);
+    if (i < kAlwaysTaken || has_default_action(kQuitSignals[i])) {
+      sigaction(kQuitSignals[i], &action, &g_previous[i]);
+    } else {
+      sigaction(kQuitSignals[i], nullptr, &g_previous[i]);
+    }
   }
   // A write beyond the file-size limit then fails with EFBIG, which the save reports and the
   // sound's set-up survives, instead of killing the program mid-game.

@@ -5,8 +5,9 @@ namespace kc {
 
 // The signals that end the program (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, and the others whose
 // default is to end it: SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF) and
-// the window-size signal, turned into a byte on a pipe that the host's waits watch; SIGXFSZ
-// is ignored meanwhile, so that a file grown past the limit is a failed write. A handler may do
+// the window-size signal, turned into a byte on a pipe that the host's waits watch (those
+// after SIGQUIT only where they still have their default action); SIGXFSZ is ignored
+// meanwhile, so that a file grown past the limit is a failed write. A handler may do
 // next to nothing safely, so it only notes the signal and writes the byte; the host then ends the
 // program from ordinary code, where it can put the terminal back. Only one may exist at a time.
 class SignalPipe {

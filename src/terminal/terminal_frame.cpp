@@ -80,9 +80,15 @@ TerminalRow terminal_row(const ScreenModel& screen, int row) {
 
 void diff_frame(const ScreenModel& screen, FrameRows& drawn, std::vector<CellChange>& changes) {
   changes.clear();
+  const bool same_width = drawn.width == screen.width();
   for (int row = 0; row < FrameLayout::kRows; ++row) {
+    const auto r = static_cast<std::size_t>(row);
+    const auto& bytes = screen.row_cells(row + 1);
+    if (same_width && drawn.known[r] && drawn.bytes[r] == bytes) continue;
+    drawn.bytes[r] = bytes;
+    drawn.known[r] = true;
     const TerminalRow next = terminal_row(screen, row + 1);
-    TerminalRow& shown = drawn[static_cast<std::size_t>(row)];
+    TerminalRow& shown = drawn.cells[r];
     if (next == shown) continue;
     for (int x = 0; x < FrameLayout::kColumns; ++x) {
       const char32_t glyph = next[static_cast<std::size_t>(x)];
@@ -91,10 +97,12 @@ void diff_frame(const ScreenModel& screen, FrameRows& drawn, std::vector<CellCha
     }
     shown = next;
   }
+  drawn.width = screen.width();
 }
 
 void forget_frame(FrameRows& drawn) {
-  for (TerminalRow& row : drawn) row.fill(kNoGlyph);
+  for (TerminalRow& row : drawn.cells) row.fill(kNoGlyph);
+  drawn.known.fill(false);
 }
 
 void with_short_gaps_written(const std::vector<CellChange>& changes, const FrameRows& drawn,
@@ -106,7 +114,7 @@ void with_short_gaps_written(const std::vector<CellChange>& changes, const Frame
   for (const CellChange& change : changes) {
     const int gap = change.column - column;
     if (change.row == row && gap > 0 && gap <= kRewriteAtMost) {
-      const TerminalRow& cells = drawn[static_cast<std::size_t>(row)];
+      const TerminalRow& cells = drawn.cells[static_cast<std::size_t>(row)];
       for (int x = column; x < change.column; ++x) {
         writes.push_back({row, x, cells[static_cast<std::size_t>(x)]});
       }

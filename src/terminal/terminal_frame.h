@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,15 @@ FrameLayout layout_frame(int lines, int columns);
 using TerminalRow = std::array<char32_t, FrameLayout::kColumns>;
 TerminalRow terminal_row(const ScreenModel& screen, int row);
 
-// What the terminal shows of the screen: the rows of terminal cells last drawn.
-using FrameRows = std::array<TerminalRow, FrameLayout::kRows>;
+// What the terminal shows of the screen: the rows of terminal cells last drawn, with the
+// screen's bytes and width each was made from, so that a frame makes again only the rows
+// whose bytes changed (in a round, the falling letter's two and the status line).
+struct FrameRows {
+  std::array<TerminalRow, FrameLayout::kRows> cells{};
+  std::array<std::array<std::uint8_t, FrameLayout::kColumns>, FrameLayout::kRows> bytes{};
+  std::array<bool, FrameLayout::kRows> known{};  // false: the row is made and compared anew
+  int width = 0;
+};
 
 // One cell to draw, counted from 0 within the area.
 struct CellChange {

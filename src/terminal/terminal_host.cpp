@@ -5,9 +5,6 @@
 #ifdef KC_HAVE_TIMER_SLACK
 #include <sys/prctl.h>
 #endif
-#ifdef KC_HAVE_TIMERFD
-#include <sys/timerfd.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -28,15 +25,6 @@ std::int64_t monotonic_us() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
 }
-
-#ifdef KC_HAVE_TIMERFD
-timespec as_timespec(std::int64_t us) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(us / 1'000'000);
-  ts.tv_nsec = static_cast<long>(us % 1'000'000 * 1'000);
-  return ts;
-}
-#endif
 
 // A cursor of half the cell's height or more is the block; below that, the underline.
 CursorLook look_of(const ScreenModel::Cursor& cursor) {
@@ -76,9 +64,6 @@ TerminalHost::TerminalHost(const SinkMaker& make_sink)
   // is no such setting the system's own slack stays (macOS gathers nearby timers on purpose).
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
-#ifdef KC_HAVE_TIMERFD
-  timer_fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-#endif
   // The screen stays blank, with no cursor, until the game draws its first frame.
   output_.set_cursor(CursorLook::kHidden);
   send();
@@ -86,7 +71,6 @@ TerminalHost::TerminalHost(const SinkMaker& make_sink)
 
 TerminalHost::~TerminalHost() {
   restore();
-  if (timer_fd_ >= 0) close(timer_fd_);
 }
 
 void TerminalHost::restore() {
@@ -197,12 +181,12 @@ void TerminalHost::mark_cursor(const FrameLayout& layout, CursorLook look) {
   if (look != CursorLook::kHidden && column < FrameLayout::kColumns) now = {cursor.row - 1, column};
   if (marked_.row >= 0 && (marked_.row != now.row || marked_.column != now.column)) {
     output_.move_to(layout.top + marked_.row, layout.left + marked_.column);
-    output_.put(drawn_[marked_.row][marked_.column]);
+    output_.put(drawn_.cells[marked_.row][marked_.column]);
   }
   // Marked again at every frame: a change of the cell itself has just written it plain.
   if (now.row >= 0) {
     output_.move_to(layout.top + now.row, layout.left + now.column);
-    output_.put_marked(drawn_[now.row][now.column], look);
+    output_.put_marked(drawn_.cells[now.row][now.column], look);
   }
   marked_ = now;
 }
@@ -295,25 +279,13 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us) {
   if (const auto bell = sink_->next_tick_us(); bell && (!wake_us || *bell < *wake_us)) {
     wake_us = bell;
   }
-  pollfd fds[3] = {{signals_.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {-1, POLLIN, 0}};
-  // Without a timer the poll's own timeout, worked out again from the moment after every
-  // wake-up, so that nothing adds up either; only as precise as the poll's timeout, though
-  // (whole milliseconds where there is no ppoll).
-  std::optional<std::int64_t> poll_deadline = wake_us;
-#ifdef KC_HAVE_TIMERFD
-  if (wake_us) {
-    // The kernel wakes us at the moment itself, so neither the time spent getting here nor an
-    // early wake-up ever adds up.
-    itimerspec at{};
-    at.it_value = as_timespec(std::max<std::int64_t>(1, *wake_us));
-    if (timer_fd_ >= 0 && timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
-      fds[2].fd = timer_fd_;
-      poll_deadline.reset();
-    }
-  }
-#endif
-  const int ready = poll_until(fds, 3, poll_deadline, monotonic_us, poll_for_us);
-  const bool timed_out = ready == 0 || (ready == 1 && fds[2].revents != 0);
+  pollfd fds[2] = {{signals_.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  // The poll's own timeout, worked out from the absolute moment just before the call and
+  // again after any early wake-up, so that nothing adds up; one system call a wait. To the
+  // nanosecond where there is ppoll (with the slack set to 1 ns above, the wake-up comes
+  // within a microsecond or two of the moment), in whole milliseconds elsewhere.
+  const int ready = poll_until(fds, 2, wake_us, monotonic_us, poll_for_us);
+  const bool timed_out = ready == 0;
   // Whatever woke the wait may have brought input, unless the time simply ran out.
   if (!timed_out) input_drained_ = false;
   if (ready < 0) {

@@ -80,8 +80,6 @@ class TerminalHost final : public Host {
   // nothing.
   std::vector<CellChange> changes_;
   std::vector<CellChange> writes_;
-  // Wakes the waits at an absolute moment of the monotonic clock; -1 without one.
-  int timer_fd_ = -1;
   // The cell marked as the cursor, within the area, where the terminal's own is not used
   // (TerminalOutput::marks_cursor_cell); row -1 when none is.
   struct MarkedCell {

@@ -37,6 +37,7 @@ struct DeviceLog {
   SoundDevice::Render render = nullptr;
   void* context = nullptr;
   std::vector<std::int16_t> played;   // every sample rendered, in order
+  std::size_t queued = 0;             // of them, those the sink said belong to queued entries
   std::vector<std::size_t> open_at;   // where in `played` each opening began
   std::vector<std::size_t> close_at;  // where each closing came
 };
@@ -101,14 +102,15 @@ class OnDemandSinkTest : public testing::Test {
       const std::size_t count = std::min(kBufferFrames, frames - done);
       const std::size_t at = log_->played.size();
       log_->played.resize(at + count);
-      log_->render(log_->context, log_->played.data() + at, count);
+      log_->queued += log_->render(log_->context, log_->played.data() + at, count);
       done += count;
     }
     return done;
   }
 
-  // Renders silence until the sink closes the device, at most `limit` frames.
-  std::size_t render_until_closed(std::size_t limit) {
+  // Renders until the sink closes the device, at most `limit` frames, of which the first
+  // `sounding` hold tones.
+  std::size_t render_until_closed(std::size_t limit, std::size_t sounding = 0) {
     std::size_t done = 0;
     while (done < limit) {
       const std::size_t given = render(kBufferFrames);
@@ -116,7 +118,7 @@ class OnDemandSinkTest : public testing::Test {
       done += given;
       // The keeper closes it soon after the renderer tells it; wait a little for that, in
       // real time, only once the linger has been rendered.
-      if (done >= kLingerFrames) {
+      if (done >= sounding + kLingerFrames) {
         std::unique_lock lock(log_->mutex);
         log_->changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return !log_->open; });
         if (!log_->open) break;
@@ -135,30 +137,36 @@ class OnDemandSinkTest : public testing::Test {
 };
 
 TEST_F(OnDemandSinkTest, ClosesAfterTheLingerAndTheNextToneReopensAndPlaysFromItsStart) {
-  ASSERT_TRUE(wait_until(true, 1));  // opened once to see that the sound system answers
-  // Nothing queued: only silence, and the device closes once the linger has passed, not
-  // before.
-  const std::size_t silent = render_until_closed(20 * kLingerFrames);
-  EXPECT_GE(silent, kLingerFrames);
-  EXPECT_LT(silent, kLingerFrames + 2 * kBufferFrames);
+  // Opened once to see that the sound system answers, and closed at once: nothing to play.
   ASSERT_TRUE(wait_until(false, 1));
-  EXPECT_TRUE(sink_->idle());
+  EXPECT_EQ(log_->closes, 1);
 
-  sink_->play(kBeepTone, 0);
-  ASSERT_TRUE(wait_until(true, 2));
-  render(frames_of(kBeepTone.duration_us) + kBufferFrames);
-  const auto sound = segments();
-  ASSERT_EQ(sound.size(), 1u);
-  // The beep starts with the reopened device's first samples (the square wave's first edge
-  // is smoothed to 0) and plays whole.
-  EXPECT_LE(sound[0].begin - log_->open_at[1], 1u);
-  EXPECT_NEAR(static_cast<double>(sound[0].length()),
-              static_cast<double>(frames_of(kBeepTone.duration_us)), 2.0);
-  const std::span<const std::int16_t> beep(log_->played.data() + sound[0].begin, sound[0].length());
-  EXPECT_NEAR(test::measured_frequency_hz(beep, kRate), kBeepTone.frequency_hz, 1.0);
-
-  render_until_closed(20 * kLingerFrames);
-  EXPECT_TRUE(wait_until(false, 2));
+  for (int opens = 2; opens <= 3; ++opens) {
+    SCOPED_TRACE("opening " + std::to_string(opens));
+    const std::size_t from = log_->played.size();
+    sink_->play(kBeepTone, 0);
+    ASSERT_TRUE(wait_until(true, opens));
+    // The beep and then only silence, until the device closes once the linger has passed,
+    // not before.
+    render_until_closed(frames_of(kBeepTone.duration_us) + 20 * kLingerFrames,
+                        frames_of(kBeepTone.duration_us));
+    ASSERT_TRUE(wait_until(false, opens));
+    EXPECT_TRUE(sink_->idle());
+    const auto sound = segments();
+    ASSERT_EQ(sound.size(), static_cast<std::size_t>(opens - 1));
+    const test::SoundSegment& beep = sound.back();
+    // The beep starts with the reopened device's first samples (the square wave's first
+    // edge is smoothed to 0) and plays whole.
+    EXPECT_LE(beep.begin - from, 1u);
+    EXPECT_EQ(log_->open_at.back(), from);
+    EXPECT_NEAR(static_cast<double>(beep.length()),
+                static_cast<double>(frames_of(kBeepTone.duration_us)), 2.0);
+    const std::span<const std::int16_t> pcm(log_->played.data() + beep.begin, beep.length());
+    EXPECT_NEAR(test::measured_frequency_hz(pcm, kRate), kBeepTone.frequency_hz, 1.0);
+    const std::size_t silent = log_->close_at.back() - beep.end;
+    EXPECT_GE(silent, kLingerFrames);
+    EXPECT_LT(silent, kLingerFrames + 2 * kBufferFrames);
+  }
 }
 
 // Tones that follow each other without a gap in the queue keep their exact spacing whenever
@@ -177,22 +185,29 @@ TEST_F(OnDemandSinkTest, APauseInTheQueueClosesTheDeviceOnlyWhenLongerThanTheLin
     TearDown();
     log_ = std::make_shared<DeviceLog>();
     SetUp();
-    ASSERT_TRUE(wait_until(true, 1));
+    ASSERT_TRUE(wait_until(false, 1));
     for (int i = 0; i < 2; ++i) {
       sink_->play(note, 0);
       sink_->play(gap, 0);
     }
-    render(frames_of(2 * (kNoteDurationUs + kNoteGapUs)));
+    ASSERT_TRUE(wait_until(true, 2));
+    const std::size_t tune = frames_of(2 * (kNoteDurationUs + kNoteGapUs));
+    render(tune);
+    // The silences after the notes are the tune's own, to be played; the pause after them is
+    // silence for want of tones, which a device need not send.
+    EXPECT_NEAR(static_cast<double>(log_->queued), static_cast<double>(tune), 2.0);
+    const std::size_t queued_before_pause = log_->queued;
     if (c.closes_between > 0) {
       render_until_closed(frames_of(c.pause_us));
-      ASSERT_TRUE(wait_until(false, 1));
+      ASSERT_TRUE(wait_until(false, 2));
     } else {
       EXPECT_EQ(render(frames_of(c.pause_us)), frames_of(c.pause_us));
     }
+    EXPECT_EQ(log_->queued, queued_before_pause);
     sink_->play(note, 0);
-    ASSERT_TRUE(wait_until(true, 1 + c.closes_between));
+    ASSERT_TRUE(wait_until(true, 2 + c.closes_between));
     render(frames_of(kNoteDurationUs) + kBufferFrames);
-    EXPECT_EQ(log_->closes, c.closes_between);
+    EXPECT_EQ(log_->closes, 1 + c.closes_between);
 
     const auto sound = segments();
     ASSERT_EQ(sound.size(), 3u);
@@ -209,8 +224,6 @@ TEST_F(OnDemandSinkTest, APauseInTheQueueClosesTheDeviceOnlyWhenLongerThanTheLin
 }
 
 TEST_F(OnDemandSinkTest, ASoundSystemThatRefusesToReopenDropsTheWaitingTonesAndIsTriedAgain) {
-  ASSERT_TRUE(wait_until(true, 1));
-  render_until_closed(20 * kLingerFrames);
   ASSERT_TRUE(wait_until(false, 1));
   {
     const std::lock_guard lock(log_->mutex);
@@ -238,19 +251,20 @@ TEST_F(OnDemandSinkTest, ASoundSystemThatRefusesToReopenDropsTheWaitingTonesAndI
 }
 
 TEST_F(OnDemandSinkTest, StopClosesTheDeviceAndLaterTonesOpenNothing) {
-  ASSERT_TRUE(wait_until(true, 1));
+  ASSERT_TRUE(wait_until(false, 1));
   sink_->play(kBeepTone, 0);
+  ASSERT_TRUE(wait_until(true, 2));
   render(kBufferFrames);
   sink_->stop();
   {
     const std::lock_guard lock(log_->mutex);
     EXPECT_FALSE(log_->open);
-    EXPECT_EQ(log_->closes, 1);
+    EXPECT_EQ(log_->closes, 2);
   }
   sink_->play(kBeepTone, 0);
   EXPECT_TRUE(sink_->idle());
   sink_.reset();  // joins the keeper: had it opened anything, the log would show it now
-  EXPECT_EQ(log_->opens, 1);
+  EXPECT_EQ(log_->opens, 2);
 }
 
 }  // namespace

@@ -357,6 +357,26 @@ std::string table_line(const std::string& name, int level, int score, int wpm, b
   return line;
 }
 
+// Under a file-size limit smaller than the table the save's write fails (the kernel's signal
+// for it ends nothing): the player is told, the old table is kept, and the game goes on.
+TEST_F(LevelEndToEnd, ASaveBeyondTheFileSizeLimitIsToldAndTheGameGoesOn) {
+  Launch launch;
+  launch.command_prefix = "prlimit --fsize=40 --";
+  GameInPane game(launch, empty_score_file());
+  PlayedLevel played;
+  play_level_to_play_again(game, "Ace", played);
+  if (HasFatalFailure()) return;
+  game.pane().type("N");
+  ASSERT_TRUE(game.pane().wait_for_text("Table not saved: File too large. The old table is kept."))
+      << dump(game.pane().capture());
+  game.pane().press("Space");
+  quit_from_level_menu(game);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(game.exit_status(), 0);
+  EXPECT_EQ(read_text_file(game.file("SCORE.DTA")), empty_score_file());
+  game.expect_terminal_as_before();
+}
+
 TEST_F(LevelEndToEnd, LevelPlayedThroughIsRecordedInTheTopTenTable) {
   GameInPane game({}, empty_score_file());
   PlayedLevel played;

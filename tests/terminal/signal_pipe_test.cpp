@@ -34,6 +34,34 @@ TEST(SignalPipe, NotesTheFirstEndingSignalAndWakesTheWaits) {
   EXPECT_EQ(pipe.quit_signal(), SIGTERM);
 }
 
+// Every signal whose default would end the program ends it through the pipe, so that the
+// terminal is put back first; one that another part of the process handles or ignores is
+// left alone; a write past the file-size limit fails instead of killing the program.
+TEST(SignalPipe, TakesTheOtherEndingSignalsWhereTheirDefaultStands) {
+  static int profiler_ticks = 0;
+  profiler_ticks = 0;
+  void (*const before_prof)(int) = std::signal(SIGPROF, [](int) { ++profiler_ticks; });
+  void (*const before_pipe)(int) = std::signal(SIGPIPE, SIG_IGN);
+  {
+    SignalPipe pipe;
+    EXPECT_EQ(handler_of(SIGXFSZ), SIG_IGN);
+    std::raise(SIGPROF);
+    EXPECT_EQ(profiler_ticks, 1) << "the profiler's own";
+    std::raise(SIGPIPE);
+    EXPECT_EQ(pipe.quit_signal(), 0) << "ignored before, ignored still";
+    for (int s : {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM}) {
+      EXPECT_NE(handler_of(s), SIG_DFL) << s;
+    }
+    std::raise(SIGUSR2);
+    EXPECT_EQ(pipe.quit_signal(), SIGUSR2);
+    EXPECT_TRUE(readable(pipe.fd()));
+  }
+  EXPECT_EQ(handler_of(SIGXFSZ), SIG_DFL);
+  EXPECT_EQ(handler_of(SIGUSR2), SIG_DFL);
+  std::signal(SIGPROF, before_prof);
+  std::signal(SIGPIPE, before_pipe);
+}
+
 TEST(SignalPipe, PassesWindowChangesOnAndPutsTheHandlersBack) {
   static int window_changes = 0;
   window_changes = 0;

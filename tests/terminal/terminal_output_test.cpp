@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -261,6 +262,31 @@ TEST(TerminalOutput, SendsACursorStateOnlyWhenItChanges) {
   out.forget_cursor();  // after a suspension: sent again
   out.set_cursor(CursorLook::kBlock);
   EXPECT_EQ(out.pending(), "\x1B[?25l\x1B[?12;25h\x1B[?12;25h");
+}
+
+// Each glyph reaches the terminal in its encoding: UTF-8; Latin-1's byte where it has one
+// (an e with diaeresis, a pound sign) and an ASCII stand-in elsewhere (the arrow, the block);
+// and in a locale's own set, the plain C locale here, which has only ASCII.
+TEST(TerminalOutput, SendsEachGlyphInTheTerminalsEncoding) {
+  const std::u32string glyphs = U"A\u00EB\u00A3\u2191\u2588";
+  struct Case {
+    TextEncoding encoding;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {TextEncoding::kUtf8, "A\xC3\xAB\xC2\xA3\xE2\x86\x91\xE2\x96\x88"},
+      {TextEncoding::kLatin1, "A\xEB\xA3^#"},
+      {TextEncoding::kLocale, "AeL^#"},
+  };
+  std::setlocale(LC_CTYPE, "C");
+  for (const Case& c : cases) {
+    TerminalOutput out(ansi_caps("xterm"), c.encoding);
+    out.set_size(24, 80);
+    out.move_to(0, 0);
+    out.discard_pending();
+    for (const char32_t glyph : glyphs) out.put(glyph);
+    EXPECT_EQ(out.pending(), "\x1B[37m\x1B[40m" + c.expected) << static_cast<int>(c.encoding);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// An X display of the tests' own (Debian's Xvfb), for a browser that has no headless mode.
-// KC_XVFB_DISPLAY picks its number (":71"); otherwise the first free one from :100 up, above
-// the numbers people and their desktops use. Xvfb writes the number to -displayfd once it
-// accepts clients, which is the moment this waits for.
+// An X display of the tests' own (Debian's Xvfb), for a browser that has no headless mode:
+// the first free one of ten from :100, above the numbers people and their desktops use, or
+// from KC_XVFB_DISPLAY (":71"). Xvfb writes the number to -displayfd once it accepts clients,
+// which is the moment this waits for.
 import { spawn } from 'node:child_process';
 
 function startXvfb(number, width, height) {
@@ -28,8 +28,8 @@ function startXvfb(number, width, height) {
 }
 
 export async function startDisplay(width = 1400, height = 900) {
-  const chosen = process.env.KC_XVFB_DISPLAY?.replace(/^:/, '');
-  const numbers = chosen ? [Number(chosen)] : Array.from({ length: 50 }, (_, i) => 100 + i);
+  const first = Number(process.env.KC_XVFB_DISPLAY?.replace(/^:/, '') || 100);
+  const numbers = Array.from({ length: 10 }, (_, i) => first + i);
   let failure = '';
   for (const number of numbers) {
     const started = await startXvfb(number, width, height);
