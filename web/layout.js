@@ -26,6 +26,9 @@ export const STRIP_HEIGHT = 48;
 export const STRIP_WIDTH = 76;
 // The least width worth giving the heading and help beside the screen.
 export const PANEL_MIN_WIDTH = 260;
+// The least height worth showing of the panel below the screen while a game is in play;
+// with less, the panel is tucked away and opens over the screen when its buttons are reached.
+export const PANEL_MIN_HEIGHT = 120;
 
 // `fitting` device pixels per screen pixel fit: how many are shown, and how many the canvas
 // is drawn at (whole, so that every glyph pixel is a sharp square before any scaling).
@@ -62,10 +65,12 @@ export function layout({ width, height, ratio, strip }) {
   // above it, in the middle of the window's width.
   const left = panelBeside ? 0 : device(Math.max(0, (width - stageWidth) / 2));
   const top = panelBeside ? device(Math.max(0, (height - screenHeight) / 2)) : 0;
+  const stageHeight = panelBeside ? height : screenHeight + (strip && !stripBeside ? STRIP_HEIGHT : 0);
   return {
-    screenWidth, screenHeight, drawn, smooth, stripBeside, panelBeside, left, top,
+    screenWidth, screenHeight, drawn, smooth, stripBeside, panelBeside, left, top, stageHeight,
     stageWidth: panelBeside ? stageWidth : width,
-    stageHeight: panelBeside ? height : screenHeight + (strip && !stripBeside ? STRIP_HEIGHT : 0),
+    panelTucked: !panelBeside && height - stageHeight < PANEL_MIN_HEIGHT,
+    viewportHeight: height,
   };
 }
 
@@ -87,9 +92,12 @@ export function visibleViewport() {
 export function applyLayout(result, { page, stage, display, strip }) {
   const px = (value) => `${value}px`;
   page.classList.toggle('panel-beside', result.panelBeside);
+  page.classList.toggle('panel-tucked', result.panelTucked);
   // Beside the screen the panel is as tall as the window and scrolls on its own: the page
-  // itself never scrolls the screen away.
+  // itself never scrolls the screen away. Below it, the same holds while a game is in play
+  // (page.css), the panel taking the height the screen leaves.
   page.style.height = result.panelBeside ? px(result.stageHeight) : '';
+  page.style.setProperty('--viewport-height', px(result.viewportHeight));
   stage.classList.toggle('strip-beside', result.stripBeside);
   stage.style.width = px(result.stageWidth);
   stage.style.height = px(result.stageHeight);

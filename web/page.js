@@ -30,7 +30,7 @@ const IN_ROUND = 2;
 // keyboard lacks show as buttons.
 const coarsePointer = matchMedia('(pointer: coarse)');
 
-const helpLink = new HelpLink(() => window.kcPage?.input.toButtons());
+const helpLink = new HelpLink(() => window.kcPage?.input.toButtons(), coarsePointer);
 
 // Leaving the page in a round or a level loses it: the browser asks first.
 function askBeforeLeaving(event) {
@@ -192,6 +192,7 @@ function fitScreen() {
   const result = layout({ ...visibleViewport(), ratio: devicePixelRatio || 1, strip: !keyStrip.hidden });
   applyLayout(result, { page: byId('page'), stage: byId('stage'), display, strip: keyStrip });
   lastLayout = result;
+  document.documentElement.classList.toggle('strip-beside', result.stripBeside);
   if (screen) screen.resize(result.drawn, result.smooth);
   // The page shows once it has its layout, so nothing moves after the first paint.
   document.documentElement.classList.add('laid-out');
@@ -232,11 +233,15 @@ async function main() {
   setUpFullScreen();
   offerOffline();
   const tableMessage = byId('table-message');
+  // The initial table is wanted on a first visit only, and costs nothing later (the offline
+  // worker has it): fetched beside the game and the font rather than after them.
+  const initialTable = fetch('SCORE.DTA');
+  initialTable.catch(() => {});  // a failure is told when the table is opened, if it is wanted
   const [font, module] = await Promise.all([loadFont(), createKeycascade()]);
   const table = new TableStore(module.FS, (text) => {
     tableMessage.textContent = text;
   });
-  await table.open('SCORE.DTA');
+  await table.open(initialTable);
   screen = new Screen({
     canvas: byId('screen'),
     cursor: byId('cursor'),

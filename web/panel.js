@@ -28,11 +28,13 @@ const LINK_AFTER_MOUSE_MS = 3000;
 
 // When the screen fills the window the help is below it, out of view: while the game waits
 // to start (or has ended), a link in the corner says where it is. While the game runs the
-// page does not scroll, and the link shows for a moment whenever the mouse moves (a typist's
-// hands are on the keys); it opens the panel over the screen, as Alt+P does.
+// page does not scroll: the link opens the panel over the screen, as Alt+P does, and shows
+// for a moment whenever the mouse moves (a typist's hands are on the keys), or all along on a
+// touch screen, which has no Alt+P.
 export class HelpLink {
-  constructor(toButtons) {
+  constructor(toButtons, coarsePointer) {
     this.toButtons = toButtons;
+    this.coarsePointer = coarsePointer;
     this.helpInView = true;
     this.running = false;
     this.mouseTimer = null;
@@ -70,8 +72,10 @@ export class HelpLink {
 
   show() {
     const link = byId('to-help');
-    const hidden = this.helpInView || (this.running && this.mouseTimer === null);
-    const text = this.running ? 'Help and the page\'s buttons: Alt+P' : 'Help and the page\'s buttons \u2193';
+    const hidden = this.helpInView ||
+                   (this.running && this.mouseTimer === null && !this.coarsePointer.matches);
+    let text = 'Help and the page\'s buttons \u2193';
+    if (this.running) text = this.coarsePointer.matches ? 'Help and buttons' : 'Help and the page\'s buttons: Alt+P';
     if (link.textContent !== text) link.textContent = text;
     if (link.hidden !== hidden) link.hidden = hidden;
   }

@@ -283,8 +283,10 @@ export class TableStore {
   }
 
   // The stored table into the game's file system; on the first visit the initial table
-  // supplied beside the page becomes the stored one.
-  async open(initialUrl) {
+  // supplied beside the page becomes the stored one. `initial` is its address, or its fetch
+  // already under way (the page starts it beside the game's own download, so that a first
+  // visit waits for no extra round trip).
+  async open(initial) {
     try {
       this.watch(await openDatabase());
     } catch (error) {
@@ -299,8 +301,8 @@ export class TableStore {
     await this.withLock(async () => {
       let bytes = await this.stored();
       if (!bytes) {
-        const response = await fetch(initialUrl);
-        if (!response.ok) throw new Error(`the initial table ${initialUrl} is missing`);
+        const response = await (typeof initial === 'string' ? fetch(initial) : initial);
+        if (!response.ok) throw new Error(`the initial table ${new URL(response.url).pathname.slice(1)} is missing`);
         bytes = new Uint8Array(await response.arrayBuffer());
         await this.store(bytes);
       }

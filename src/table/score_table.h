@@ -1,5 +1,5 @@
 #pragma once
-#include "table/score_file.h"
+#include "table/score_text.h"
 
 namespace kc {
 

@@ -9,6 +9,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include "audio/session_bus.h"
 #include "window/pc_palette.h"
 #include "window/window_icon.h"
 #include "window/window_keys.h"
@@ -91,6 +92,9 @@ WindowHost::WindowHost(const SinkMaker& make_sink) : sdl_(load_sdl()), painter_(
         "no display to open a window on (neither DISPLAY nor "
         "WAYLAND_DISPLAY is set)");
   }
+  // SDL's video looks for the session bus as its sound does (for input methods and the
+  // screen saver): where none runs, none is started for the game's sake.
+  keep_sound_from_starting_a_session_bus();
   watch_quit_signals();
   if (sdl_.init_subsystem(SDL_INIT_VIDEO) != 0) {
     throw WindowUnavailable(std::string("cannot open a window on the display (") +
@@ -108,6 +112,11 @@ WindowHost::WindowHost(const SinkMaker& make_sink) : sdl_(load_sdl()), painter_(
   // density is known only from its dots per inch.
   const char* driver = sdl_.current_video_driver();
   const bool x11 = driver != nullptr && std::string_view(driver) == "x11";
+  // On X11 the window's pixels go to the server as they are (shared memory) rather than
+  // through OpenGL, which without a graphics card is Mesa drawing in software: a round cost
+  // a third of a core that way. Elsewhere SDL has only the OpenGL way, or its own software
+  // one, and picks.
+  if (x11) sdl_.set_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const WindowSize size = opening_size(desktop.w, desktop.h, x11 ? density_of_dpi(dpi) : 1);
   window_ =
       sdl_.create_window("Keycascade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
@@ -309,10 +318,12 @@ void WindowHost::block(std::optional<std::int64_t> wake_us) {
     if (other && (!wake_us || *other < *wake_us)) wake_us = other;
   }
   const std::int64_t left = *wake_us - now;
-  if (left >= 1'000) {
-    // SDL waits in whole milliseconds: to the last one before the moment, the rest below.
+  if (left >= 2'000) {
+    // SDL waits in whole milliseconds, and may wake up to one late: it waits to a millisecond
+    // or two before the moment, and the rest is slept to the moment itself, so that neither
+    // the steps of the title nor the rows of a round come late and add up.
     SDL_Event event;
-    if (sdl_.wait_event_timeout(&event, static_cast<int>(left / 1'000)) != 0) handle(event);
+    if (sdl_.wait_event_timeout(&event, static_cast<int>(left / 1'000) - 1) != 0) handle(event);
   } else if (left > 0) {
     sleep_to(*wake_us);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/game_in_pane.h"
+#include "support/private_sound_server.h"
 #include "support/temp_directory.h"
 #include "support/tmux_session.h"
 
@@ -100,6 +101,27 @@ TEST_F(TerminalEndToEnd, TheFileSizeSignalEndsNothing) {
   game.pane().press("Space");
   ASSERT_TRUE(game.wait_until_finished()) << dump(game.pane().capture());
   EXPECT_EQ(game.exit_status(), 0);
+  game.expect_terminal_as_before();
+}
+
+// The sound system's client sizes a shared-memory file of 64 MB at start-up: under a smaller
+// file-size limit that fails, and the game plays on, silent or through the socket.
+TEST_F(TerminalEndToEnd, TheSoundsSetUpUnderAFileSizeLimitLeavesTheGameRunning) {
+  if (!PrivateSoundServer::installed()) GTEST_SKIP() << "pulseaudio is not installed";
+  const PrivateSoundServer server;
+  ASSERT_TRUE(server.ready()) << "the sound server did not start";
+  const std::string folder = shell_quoted(server.folder().string());
+  Launch launch;
+  launch.command_prefix = "env PULSE_SERVER=" + shell_quoted(server.address()) + " HOME=" + folder +
+                          " XDG_RUNTIME_DIR=" + folder + " prlimit --fsize=1000000 --";
+  GameInPane game(launch);
+  reach_level_menu(game);
+  if (HasFatalFailure()) return;
+  game.pane().type("17");
+  game.pane().press("Space");
+  ASSERT_TRUE(game.wait_until_finished()) << dump(game.pane().capture());
+  EXPECT_EQ(game.exit_status(), 0);
+  EXPECT_EQ(read_text_file(game.file("stderr.txt")), "");
   game.expect_terminal_as_before();
 }
 

@@ -42,10 +42,13 @@ test('common windows and phones', () => {
       (r) => r.screenWidth * 1.25 === 1280 && !r.smooth && r.panelBeside],
     ['a tablet at 1920 x 1080 still fills', { width: 1920, height: 1080, ratio: 1, strip: true },
       (r) => r.screenHeight > 1000 && r.smooth],
-    ['a phone upright', { width: 390, height: 664, ratio: 3, strip: true },
-      (r) => r.screenWidth === 390 && !r.stripBeside && r.stageHeight === r.screenHeight + STRIP_HEIGHT],
+    ['a phone upright: the panel below has room to show', { width: 390, height: 664, ratio: 3, strip: true },
+      (r) => r.screenWidth === 390 && !r.stripBeside && r.stageHeight === r.screenHeight + STRIP_HEIGHT &&
+             !r.panelTucked],
+    ['1280 x 800: filled, the panel tucked away below', { width: 1280, height: 800, ratio: 1, strip: false },
+      (r) => r.screenWidth === 1280 && !r.panelBeside && r.panelTucked],
     ['a phone on its side', { width: 844, height: 390, ratio: 3, strip: true },
-      (r) => r.stripBeside && r.screenHeight === 390 && r.left + r.screenWidth + STRIP_WIDTH <= 844],
+      (r) => r.stripBeside && r.screenHeight === 390 && r.left + r.screenWidth + STRIP_WIDTH <= 844 && r.panelTucked],
     ['a narrow window', { width: 560, height: 700, ratio: 1, strip: false },
       (r) => r.screenWidth === 560 && r.left === 0],
   ];

@@ -104,6 +104,13 @@ describe('the screen\'s size', () => {
       await page.waitForFunction((count) => window.kcPage.probes.taken.length >= count, before + cases.length);
       assert.deepEqual(await page.evaluate((from) => window.kcPage.probes.taken.slice(from), before),
                        cases.map(([, code]) => code));
+      // In play the page does not scroll: the panel below the screen scrolls on its own, and
+      // its buttons take a tap with the screen left where it is.
+      const screenBefore = (await boxes(page)).screen;
+      await page.tap('#sound-switch');
+      assert.equal(await page.textContent('#sound-switch'), 'Sound: off');
+      assert.deepEqual((await boxes(page)).screen, screenBefore);
+      assert.deepEqual(await page.evaluate(() => [scrollX, scrollY]), [0, 0]);
       await context.close();
     }
   });
@@ -363,6 +370,26 @@ describe('the page itself', () => {
     await page.waitForFunction(() => window.kcPage.running);
     await waitForText(page, 'KEYCASCADE', TITLE_TIMEOUT_MS);
     assert.equal(await page.isVisible('#to-help'), false);
+    await context.close();
+  });
+
+  test('printed, it is the help, dark on white, on one page', async () => {
+    const context = await env.browser.newContext();
+    const page = await context.newPage();
+    await page.goto(env.server.url);
+    await gateSays(page, GATE_KEY);
+    await page.emulateMedia({ media: 'print' });
+    const printed = await page.evaluate(() => ({
+      screen: document.getElementById('stage').getBoundingClientRect().height,
+      help: document.getElementById('help').getBoundingClientRect().height,
+      text: getComputedStyle(document.getElementById('help')).color,
+      paper: getComputedStyle(document.body).backgroundColor,
+    }));
+    assert.equal(printed.screen, 0, 'no screen on paper');
+    assert.ok(printed.help > 0);
+    assert.deepEqual([printed.text, printed.paper], ['rgb(0, 0, 0)', 'rgb(255, 255, 255)']);
+    const pdf = (await page.pdf()).toString('latin1');
+    assert.equal(pdf.match(/\/Type\s*\/Page[^s]/g).length, 1, 'one page');
     await context.close();
   });
 

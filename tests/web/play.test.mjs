@@ -87,6 +87,7 @@ describe('in a round', () => {
     await page.keyboard.press('Alt+P');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'download-table');
     await page.waitForSelector('#focus-sign', { state: 'visible' });
+    assert.match(await page.innerText('#focus-sign'), /The round goes on while you are away/);
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'load-table');
     const panelBox = await where(page, '#panel');
