@@ -19,12 +19,13 @@ class PulseSimpleDevice final : public SoundDevice {
  public:
   struct Options {
     int sample_rate_hz = 48'000;
-    // What one write carries: 10.7 ms at 48 kHz, as SDL's buffer was. Each write wakes two
-    // threads (this device's and the client library's), so smaller costs more while tones
-    // play; silence is not written, so it adds nothing to a beep's wait after a pause.
-    int buffer_frames = 512;
-    // How far ahead of the speaker the writes run at most while tones play.
-    int ahead_frames = 1024;
+    // What one write carries: 21 ms at 48 kHz. Each write wakes two threads (this device's
+    // and the client library's), so smaller costs more while tones play; silence is not
+    // written, so it adds nothing to a beep's wait after a pause.
+    int buffer_frames = 1024;
+    // How far ahead of the speaker the writes run at most while tones play: room for one
+    // late wake-up of this thread on a busy machine without a gap in the sound.
+    int ahead_frames = 2048;
   };
 
   explicit PulseSimpleDevice(const Options& options);

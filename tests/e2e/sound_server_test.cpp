@@ -98,12 +98,14 @@ TEST(SoundServer, SilentAtTheMenuAfterTheTitleTunesAndABeepAfterThatReachesTheSi
     const double wanted_hz = beep ? kBeepTone.frequency_hz : note_frequency_hz(notes[i]);
     EXPECT_NEAR(test::measured_frequency_hz(sound, rate), wanted_hz, 2.0);
     const double wanted_us = static_cast<double>(beep ? kBeepTone.duration_us : kNoteDurationUs);
-    // A tone that opens a stream may lose its first few milliseconds in the recording: the
-    // server rewinds the sink to mix the new stream in sooner, and its monitor, which has
-    // already passed on the samples rewound over, never gets them again.
+    // A tone that opens a stream may lose the start of its recording, up to the sink's
+    // latency (some 20 ms here): the server rewinds the sink to mix a new stream in sooner,
+    // and the sink's monitor, which has already passed on the samples rewound over, never
+    // gets them again. Its end, and every later tone, keep their exact place.
     const bool opens_a_stream = i == 0 || beep;
-    const double tolerance_us = opens_a_stream ? 5'000.0 : 1'000.0;
-    EXPECT_NEAR(static_cast<double>(tones[i].length()) * 1e6 / rate, wanted_us, tolerance_us);
+    const double length_us = static_cast<double>(tones[i].length()) * 1e6 / rate;
+    EXPECT_LE(length_us, wanted_us + 1'000.0);
+    EXPECT_GE(length_us, wanted_us - (opens_a_stream ? 30'000.0 : 1'000.0));
     if (i > 0 && !beep) {
       const double gap_us = static_cast<double>(tones[i].begin - tones[i - 1].end) * 1e6 / rate;
       EXPECT_NEAR(gap_us, static_cast<double>(kNoteGapUs), 1'000.0);
