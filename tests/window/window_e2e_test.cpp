@@ -95,11 +95,8 @@ TEST_F(WindowProgram, MenuFollowsTheSpaceBarAndComposedLettersReachTheName) {
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   WindowGame& game = start();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(wait_for_row(game, 24, kTitlePrompt, kTitleTimeout));
-  game.press("space");
-  ASSERT_TRUE(wait_for_row(game, 21, kMenuPrompt));
-  game.type("1 ");
-  ASSERT_TRUE(wait_for_row(game, 2, kNamePrompt));
+  go_to_the_name_of_level_one(game);
+  if (HasFatalFailure()) return;
   // Letters xdotool types as their own key symbols, as a keyboard with dead keys or an input
   // method hands them over: each comes as its byte of the PC set (137 and 130).
   game.type("Zo\u00eb\u00e9");

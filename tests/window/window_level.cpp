@@ -44,12 +44,17 @@ std::string PlayedLevel::table_file() const {
   return text + '\x1a';
 }
 
-void play_level_to_table(const WindowGame& game, PlayedLevel& played) {
+void go_to_the_name_of_level_one(const WindowGame& game) {
   ASSERT_TRUE(wait_for_row(game, 24, kTitlePrompt, kTitleTimeout));
   game.press("space");
   ASSERT_TRUE(wait_for_row(game, 21, kMenuPrompt));
   game.type("1 ");
   ASSERT_TRUE(wait_for_row(game, 2, kNamePrompt));
+}
+
+void play_level_to_table(const WindowGame& game, PlayedLevel& played) {
+  go_to_the_name_of_level_one(game);
+  if (::testing::Test::HasFatalFailure()) return;
   game.type("Ace ");
   ASSERT_TRUE(wait_for_row(game, 6, kSkillQuestion));
   game.type("a");

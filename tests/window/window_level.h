@@ -21,6 +21,9 @@ struct PlayedLevel {
   std::string table_file() const;
 };
 
+// From the title through the space bar and the level menu (1) to the question of the name.
+void go_to_the_name_of_level_one(const WindowGame& game);
+
 // Plays level 1 as the Advanced player "Ace" from the title to the top-ten table through the
 // window's keys: the space bar, the menu's number, the name and the skill, a few letters of the
 // letter round read off the screen, F1, Enter, one word of the word round, F1, Enter and N.
