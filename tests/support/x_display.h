@@ -25,6 +25,7 @@ class XDisplay {
   // Such as ":3", for DISPLAY.
   const std::string& name() const { return name_; }
   Display* x() const { return display_; }
+  pid_t server_pid() const { return server_; }
 
   // The mapped top-level window of the process, if it has one.
   std::optional<Window> window_of(pid_t pid) const;

@@ -2,13 +2,20 @@
 // real X events (xdotool), and what it shows read back from the window's pixels. The game runs
 // in real time, so every step waits for what the window shows, never for a fixed time.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "support/temp_directory.h"
 #include "support/tmux_session.h"
 #include "support/x_display.h"
 #include "window/window_game.h"
@@ -93,7 +100,27 @@ TEST_F(WindowProgram, TitleEndsWithOnlyItsPromptLitInTheScreensGreyAtTwiceTheSiz
   EXPECT_EQ(lit_outside_prompt, 0) << game.screen().dump();
 }
 
+// The processes the test is the parent or reaper of (see below), but for `keep`: each is named
+// and ended.
+std::vector<std::string> end_children_but(pid_t keep) {
+  std::vector<std::string> found;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream list(task.path() / "children");
+    for (pid_t pid = 0; list >> pid;) {
+      if (pid == keep) continue;
+      found.push_back(std::to_string(pid) + " " +
+                      read_text_file("/proc/" + std::to_string(pid) + "/comm"));
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  return found;
+}
+
 TEST_F(WindowProgram, MenuFollowsTheSpaceBarAndComposedLettersReachTheName) {
+  // Whatever the game starts and leaves running (a session bus for the display, say) becomes
+  // the test's child, to be seen when the game has ended.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   WindowGame& game = start();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(wait_for_row(24, kTitlePrompt, kTitleTimeout));
@@ -119,6 +146,8 @@ TEST_F(WindowProgram, MenuFollowsTheSpaceBarAndComposedLettersReachTheName) {
   EXPECT_EQ(game.wait_for_exit(seconds(10)), 0);
   EXPECT_EQ(game.stderr_text(), "");
   EXPECT_EQ(read_text_file(game.directory() / "SCORE.DTA"), empty_table());
+  EXPECT_EQ(end_children_but(display_->server_pid()), std::vector<std::string>{})
+      << "still running after the game";
 }
 
 // The number that follows `label` on a row, such as the score in "Your score is 12 Ace".
@@ -212,6 +241,35 @@ TEST(WindowProgramWithoutADisplay, SaysSoInOneLineAndFails) {
   EXPECT_TRUE(std::regex_match(error, std::regex("keycascade-window: no display to open a window "
                                                  "on \\(.*\\)\n")))
       << error;
+}
+
+}  // namespace
+}  // namespace kc::test
+
+namespace kc::test {
+namespace {
+
+TEST(WindowProgramWithoutSdl, SaysSoInOneLineAndFails) {
+  // SDL2's library hidden behind an empty file, in a mount namespace of the test's own (which
+  // takes root; elsewhere the test is skipped).
+  std::string library = run_command("ldconfig -p | awk '/libSDL2-2.0.so.0 /{ print $NF; exit }'");
+  while (!library.empty() && library.back() == '\n') library.pop_back();
+  if (library.empty()) GTEST_SKIP() << "SDL2 is not installed at all";
+  const TempDirectory dir("kc-window-no-sdl");
+  std::ofstream(dir.path() / "SCORE.DTA", std::ios::binary) << empty_table();
+  int status = -1;
+  run_command(
+      "unshare -m sh -c 'mount --bind /dev/null \"$1\" 2>/dev/null || exit 77; cd \"$2\" && "
+      "DISPLAY=:0 exec \"$3\" 2>stderr.txt' - " +
+          shell_quoted(library) + " " + shell_quoted(dir.path().string()) + " " +
+          shell_quoted(KC_WINDOW_BINARY) + " 2>/dev/null",
+      &status);
+  if (status == 77 || (status == 1 && !std::filesystem::exists(dir.path() / "stderr.txt"))) {
+    GTEST_SKIP() << "no mount namespace of our own here";
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(read_text_file(dir.path() / "stderr.txt"),
+            "keycascade-window: SDL2 could not be loaded (libSDL2-2.0.so.0)\n");
 }
 
 }  // namespace

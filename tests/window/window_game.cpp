@@ -108,6 +108,9 @@ WindowGame::WindowGame(const XDisplay* display, const std::optional<std::string>
       setenv("DISPLAY", display_name.c_str(), 1);
     }
     unsetenv("WAYLAND_DISPLAY");
+    // No session bus here, as on a machine without a desktop: none may be started for the game.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
     // No sound device here: SDL's silent driver keeps the tones' pace without one.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     execl(KC_WINDOW_BINARY, KC_WINDOW_BINARY, static_cast<char*>(nullptr));
