@@ -13,20 +13,16 @@
 // --no-server, PULSE_SERVER names a socket where nothing listens, so every sound library
 // finds no server: the same waits, without the sound's figures. PROGRAM is the game (the one
 // built beside this program by default).
-#include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -35,7 +31,7 @@
 #include "sound_figures/live_monitor.h"
 #include "sound_figures/thread_watch.h"
 #include "support/private_sound_server.h"
-#include "support/pty_child.h"
+#include "support/program_on_terminal.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -61,72 +57,6 @@ struct Options {
   int beeps = 5;
   int starts = 5;
   std::string program = KC_BINARY;
-};
-
-// A program on a pseudo-terminal of its own, in `folder`, reaching the sound server at
-// `address`; what it draws is read all along on a thread, as a terminal would.
-class OnTerminal {
- public:
-  OnTerminal(const std::vector<std::string>& argv, const fs::path& folder,
-             const std::string& address)
-      : child_([&] {
-          if (chdir(folder.c_str()) != 0) return 127;
-          setenv("PULSE_SERVER", address.c_str(), 1);
-          setenv("HOME", folder.c_str(), 1);
-          setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-          unsetenv("DISPLAY");
-          std::vector<char*> args;
-          for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-          args.push_back(nullptr);
-          execv(args[0], args.data());
-          return 127;
-        }) {
-    reader_ = std::thread([this] { read_all(); });
-  }
-  ~OnTerminal() {
-    child_.signal(SIGKILL);
-    child_.wait();
-    if (reader_.joinable()) reader_.join();
-  }
-  OnTerminal(const OnTerminal&) = delete;
-  OnTerminal& operator=(const OnTerminal&) = delete;
-
-  pid_t pid() const { return child_.pid(); }
-  void type(const std::string& keys) const { child_.type(keys); }
-  // Waits (at most 40 s) for `text` to be drawn after what was waited for before.
-  bool wait_for(const std::string& text) {
-    std::unique_lock lock(mutex_);
-    const bool came = drawn_.wait_for(lock, std::chrono::seconds(40), [&] {
-      return output_.find(text, seen_) != std::string::npos;
-    });
-    if (came) seen_ = output_.find(text, seen_) + text.size();
-    return came;
-  }
-
- private:
-  void read_all() {
-    std::size_t answered = 0;
-    for (;;) {
-      char buffer[4096];
-      const ssize_t n = read(child_.master(), buffer, sizeof buffer);
-      if (n <= 0) return;
-      const std::lock_guard lock(mutex_);
-      output_.append(buffer, static_cast<std::size_t>(n));
-      // A program in the C locale asks whether the terminal decodes UTF-8: it does.
-      if (output_.find("\x1B[6n", answered) != std::string::npos) {
-        answered = output_.size();
-        child_.type("\x1B[1;2R");
-      }
-      drawn_.notify_all();
-    }
-  }
-
-  kc::test::PtyChild child_;
-  std::mutex mutex_;
-  std::condition_variable drawn_;
-  std::string output_;
-  std::size_t seen_ = 0;
-  std::thread reader_;
 };
 
 double median(std::vector<double> values) {
@@ -160,7 +90,7 @@ std::vector<double> first_sound(LiveMonitor& monitor, const std::vector<std::str
   for (int i = 0; i < tries; ++i) {
     const std::int64_t start = steady_us();
     {
-      const OnTerminal program(argv, folder, address);
+      const kc::test::ProgramOnTerminal program(argv, folder, address);
       const auto onset = monitor.onset_after(start, start + 3'000'000);
       if (onset) ms.push_back(static_cast<double>(*onset - start) / 1000.0);
     }
@@ -255,7 +185,7 @@ int main(int argc, char** argv) {
     print_latencies("exec to the first title note at the sink", title, options.starts);
   }
 
-  OnTerminal game({options.program}, folder.path(), address);
+  kc::test::ProgramOnTerminal game({options.program}, folder.path(), address);
   if (!game.wait_for("PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS")) {
     std::fprintf(stderr, "the title's prompt never came\n");
     return 1;

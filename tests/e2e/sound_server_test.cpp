@@ -2,13 +2,9 @@
 // null sink records what it is given. Once the title's tunes have ended nothing of the
 // program wakes at all, and a tone after that silence still reaches the sink whole.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -18,7 +14,7 @@
 #include "audio/pcm_analysis.h"
 #include "console/tone.h"
 #include "support/private_sound_server.h"
-#include "support/pty_child.h"
+#include "support/program_on_terminal.h"
 #include "support/temp_directory.h"
 
 namespace kc {
@@ -38,40 +34,6 @@ std::uint64_t wake_ups(pid_t pid) {
   }
   return total;
 }
-
-// Reads what the game draws until `text` has come (false after 40 s).
-class Screen {
- public:
-  explicit Screen(const test::PtyChild& game) : game_(game) {}
-  bool wait_for(const std::string& text) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (output_.find(text, seen_) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          give_up - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd ready{game_.master(), POLLIN, 0};
-      if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(game_.master(), buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      output_.append(buffer, static_cast<std::size_t>(n));
-      // A program in the C locale asks whether the terminal decodes UTF-8: it does.
-      if (output_.find("\x1B[6n", answered_) != std::string::npos) {
-        answered_ = output_.size();
-        game_.type("\x1B[1;2R");
-      }
-    }
-    seen_ = output_.find(text, seen_) + text.size();
-    return true;
-  }
-
- private:
-  const test::PtyChild& game_;
-  std::string output_;
-  std::size_t seen_ = 0;
-  std::size_t answered_ = 0;
-};
 
 // Waits (at most 30 s) until `done()` holds, looking every 20 ms.
 template <typename Condition>
@@ -97,22 +59,11 @@ TEST(SoundServer, SilentAtTheMenuAfterTheTitleTunesAndABeepAfterThatReachesTheSi
   const test::TempDirectory folder("kc-sound");
   fs::copy_file(fs::path(KC_SOURCE_DIR) / "packaging" / "SCORE.DTA", folder.path() / "SCORE.DTA");
 
-  const std::string address = server.address();
-  const fs::path home = folder.path();
-  test::PtyChild game([&] {
-    if (chdir(home.c_str()) != 0) return 127;
-    setenv("PULSE_SERVER", address.c_str(), 1);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    unsetenv("DISPLAY");
-    execl(KC_BINARY, KC_BINARY, static_cast<char*>(nullptr));
-    return 127;
-  });
+  test::ProgramOnTerminal game({KC_BINARY}, folder.path(), server.address());
   ASSERT_TRUE(game.started());
-  Screen screen(game);
-  ASSERT_TRUE(screen.wait_for("PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS"));
+  ASSERT_TRUE(game.wait_for("PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS"));
   game.type(" ");
-  ASSERT_TRUE(screen.wait_for("Enter the number of your choice"));
+  ASSERT_TRUE(game.wait_for("Enter the number of your choice"));
 
   // The title's two tunes, all their notes, and then the stream closes.
   const std::string notes = "ABCBCAFGEGFEABCFGGF";
@@ -126,7 +77,7 @@ TEST(SoundServer, SilentAtTheMenuAfterTheTitleTunesAndABeepAfterThatReachesTheSi
 
   // A choice out of range beeps.
   game.type("0 ");
-  ASSERT_TRUE(screen.wait_for("YOU MUST ENTER A NUMBER FROM 1 TO 17"));
+  ASSERT_TRUE(game.wait_for("YOU MUST ENTER A NUMBER FROM 1 TO 17"));
   const std::size_t beep_frames =
       static_cast<std::size_t>(kBeepTone.duration_us * test::SinkRecording::kRate / 1'000'000);
   std::vector<std::int16_t> pcm;
