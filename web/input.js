@@ -102,10 +102,17 @@ export class Input {
     this.keyCatcher.focus({ preventScroll: true });
   }
 
-  // To the first of the page's buttons (the last, going back with Shift).
+  // To the first of the page's buttons (the last, going back with Shift), brought into view
+  // once the panel has taken its place for them (opened over the screen, where it was tucked
+  // away below it), so that only the panel scrolls.
   toButtons(last = false) {
     const buttons = panelButtons();
-    if (buttons.length > 0) buttons.at(last ? -1 : 0).focus({ preventScroll: true });
+    if (buttons.length === 0) return;
+    const button = buttons.at(last ? -1 : 0);
+    button.focus({ preventScroll: true });
+    requestAnimationFrame(() => {
+      if (document.activeElement === button) button.scrollIntoView({ block: 'nearest' });
+    });
   }
 
   keydown(event) {

@@ -32,22 +32,16 @@
 
 namespace {
 
+using kc::test::empty_table;
+using kc::test::kMenuPrompt;
+using kc::test::kTitlePrompt;
 using kc::test::WindowGame;
 using kc::test::WindowScreen;
 using kc::test::XDisplay;
 using Clock = std::chrono::steady_clock;
 
-const std::string kTitlePrompt = "PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS";
-const std::string kMenuPrompt = "Enter the number of your choice, and then press the space bar.";
-
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string empty_table() {
-  std::string text;
-  for (int i = 0; i < 10; ++i) text += "\"\",0,0,0\r\n";
-  return text + '\x1a';
 }
 
 // Processor seconds a process has used, user and system.
@@ -228,7 +222,7 @@ int main(int argc, char** argv) {
   std::vector<double> terminal_prompt;
   for (int run = 0; run < runs; ++run) {
     const Clock::time_point start = Clock::now();
-    WindowGame game(&display, empty_table());
+    WindowGame game(&display, empty_table(), KC_WINDOW_BINARY);
     std::optional<Window> window;
     while (ms_since(start) < 10'000 && !(window = display.window_of(game.pid()))) {
     }
@@ -263,7 +257,7 @@ int main(int argc, char** argv) {
   report("exec to the title prompt, terminal", terminal_prompt, "ms");
 
   // The level menu, still, and an Advanced letter round with no key typed.
-  WindowGame game(&display, empty_table());
+  WindowGame game(&display, empty_table(), KC_WINDOW_BINARY);
   game.wait_for_window(std::chrono::seconds(10));
   wait_screen(game, [](const WindowScreen& s) { return s.row(24) == kTitlePrompt; });
   display.focus(game.window());

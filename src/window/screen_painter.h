@@ -92,9 +92,9 @@ class ScreenPainter {
 // The sign over the screen while the window has no focus: its rows and text, centred on the
 // screen as it is wide.
 struct FocusSign {
-  static constexpr int kTopRow = 11;
-  static constexpr std::array<const char*, 4> kLines = {"", "The keys go to another window.",
-                                                        "Click here to play on.", ""};
+  static constexpr int kTopRow = 12;
+  static constexpr std::array<const char*, 2> kLines = {"The keys go to another window.",
+                                                        "Click here to play on."};
   static constexpr int kWidth = 34;
 };
 

@@ -175,8 +175,10 @@ void WindowHost::present(const ScreenModel& screen) {
   if (shown_ && shown_->version() == screen.version()) return;
   if (!cursor_seen_ && screen.cursor().visible) blink_origin_us_ = now_us();
   cursor_seen_ = screen.cursor().visible;
+  // Painted by the host's next call, which comes at once: the console times a moment of an
+  // animation from the end of this one, and the X server's answer to the frame's update
+  // would otherwise lengthen every step.
   shown_ = screen;
-  draw();
 }
 
 Overlay WindowHost::overlay_at(std::int64_t now) const {
@@ -281,6 +283,7 @@ void WindowHost::handle_events() {
 }
 
 std::vector<PcKey> WindowHost::take_keys() {
+  draw();
   handle_events();
   check_quit();
   tick_audio();
@@ -291,6 +294,7 @@ std::vector<PcKey> WindowHost::take_keys() {
 
 bool WindowHost::wait_for_key(std::optional<std::int64_t> deadline_us) {
   for (;;) {
+    draw();
     handle_events();
     check_quit();
     if (!pending_.empty()) return true;
@@ -302,6 +306,7 @@ bool WindowHost::wait_for_key(std::optional<std::int64_t> deadline_us) {
 
 void WindowHost::sleep_until(std::int64_t deadline_us) {
   for (;;) {
+    draw();
     check_quit();
     tick_audio();
     if (now_us() >= deadline_us) return;

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
 
-import { openGame, waitForText } from './harness.mjs';
+import { devices, openGame, waitForText } from './harness.mjs';
 import { servedPageAndBrowser } from './suite.mjs';
 import { LETTER_INTRO_PROMPT, MENU_PROMPT, TITLE_PROMPT, TITLE_TIMEOUT_MS, startLevelOne } from './player.mjs';
 
@@ -137,6 +137,29 @@ describe('in a round', () => {
     });
     assert.deepEqual(dialogs, ['beforeunload']);
     assert.equal(page.isClosed(), false, 'the player chose to stay');
+    await context.close();
+  });
+});
+
+describe('on a phone on its side', () => {
+  test('the link opens the panel tucked away below the screen, and its buttons take a tap', async () => {
+    const { defaultBrowserType, ...phone } = devices['Pixel 7 landscape'];
+    const context = await env.browser.newContext(phone);
+    const page = await context.newPage();
+    await page.goto(env.server.url);
+    await gateSays(page, 'Tap to start');
+    await page.tap('#display');
+    await waitForText(page, TITLE_PROMPT, TITLE_TIMEOUT_MS);
+    const screen = await where(page, '#screen');
+    assert.ok(!inView(await where(page, '#sound-switch')), 'the panel is out of view');
+    // No Alt+P on a touch screen: the link shows all along.
+    await page.tap('#to-help');
+    await settled(page);
+    // Open over the screen, its first button in view; the rest is a scroll of the panel away.
+    assert.ok(inView(await where(page, '#download-table')), 'the panel is open over the screen');
+    await page.tap('#sound-switch');
+    assert.equal(await page.textContent('#sound-switch'), 'Sound: off');
+    assert.deepEqual(await where(page, '#screen'), screen);
     await context.close();
   });
 });

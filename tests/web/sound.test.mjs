@@ -119,3 +119,28 @@ test('a hidden page plays nothing and suspends the context; shown again, a tone 
   assert.deepEqual(context.calls, ['suspend', 'resume']);
   assert.deepEqual(started.map((o) => o.frequency.value), [800]);
 });
+
+test('switched off, the tones already scheduled stop at once and no more are scheduled; on again, they play', async () => {
+  const { context, started, resumeNow } = suspendableContext(5);
+  const speaker = speakerOn(context);
+  context.state = 'running';
+  context.currentTime = 6;  // page time 1 s
+  speaker.play(1760, 436, 1100);  // still to come
+  speaker.play(1976, 436, 1600);
+  speaker.switchOn(false);
+  assert.deepEqual(started.map((o) => o.stopAt), [0, 0], 'each tone stopped now, before it began');
+  await new Promise((done) => setImmediate(done));
+  assert.equal(context.state, 'suspended');
+  // Nothing while off, not even a wait for the context.
+  speaker.play(800, 220, 2100);
+  assert.equal(started.length, 2);
+  assert.deepEqual(context.calls, ['suspend']);
+  assert.equal(speaker.requests.length, 3, 'the requests are still recorded');
+  speaker.switchOn(true);
+  speaker.play(800, 220, 2500);
+  await new Promise((done) => setImmediate(done));
+  resumeNow();
+  await new Promise((done) => setImmediate(done));
+  assert.deepEqual(started.map((o) => o.frequency.value), [1760, 1976, 800]);
+  assert.equal(started[2].stopAt > started[2].startAt, true, 'the new tone plays out');
+});

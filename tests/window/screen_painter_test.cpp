@@ -175,13 +175,13 @@ TEST(ScreenPainter, BlinkAndFocusSignComeAndGoWithoutATrace) {
   const int sign_left = (80 - FocusSign::kWidth) / 2 * 8;
   const int sign_top = (FocusSign::kTopRow - 1) * 16;
   for (int x = sign_left; x < sign_left + FocusSign::kWidth * 8; ++x) {
-    EXPECT_EQ(got.at(x, sign_top), kInk) << "the blank first row of the sign, x " << x;
+    EXPECT_EQ(got.at(x, sign_top), kInk) << "the glyphs' blank top line, inverse, x " << x;
   }
   EXPECT_EQ(got.at(sign_left - 1, sign_top), kPaper) << "left of the sign";
   EXPECT_EQ(got.at(sign_left + FocusSign::kWidth * 8, sign_top), kPaper) << "right of the sign";
   bool dark_pixels_in_text_row = false;
   for (int x = sign_left; x < sign_left + FocusSign::kWidth * 8; ++x) {
-    dark_pixels_in_text_row |= got.at(x, sign_top + 16 + 8) == kPaper;
+    dark_pixels_in_text_row |= got.at(x, sign_top + 8) == kPaper;
   }
   EXPECT_TRUE(dark_pixels_in_text_row) << "the sign's text shows in black";
 

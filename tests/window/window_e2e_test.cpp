@@ -19,31 +19,14 @@
 #include "support/tmux_session.h"
 #include "support/x_display.h"
 #include "window/window_game.h"
+#include "window/window_level.h"
 
 namespace kc::test {
 namespace {
 
 using std::chrono::seconds;
 
-const std::string kMenuPrompt = "Enter the number of your choice, and then press the space bar.";
-const std::string kNamePrompt = "Type in your (first or last) name and press the space bar.";
-const std::string kSkillQuestion =
-    "Are you a Beginning, Intermediate or Advanced touch typist (B/I/A)?";
-const std::string kLetterIntroPrompt = "  Press `f' to begin.";
-const std::string kWordIntroPrompt = "Press `f' to begin or `i' for additional instructions.";
-const std::string kPlayAgain = "Would you like to play again (Y/N)?";
-const std::string kTableContinue = "PRESS THE SPACE BAR TO CONTINUE";
-const std::string kTitlePrompt = "PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS";
 constexpr std::uint32_t kGrey = 0xAAAAAA;
-// The title plays its tunes in real time; a slow (sanitised, loaded) machine gets a margin.
-constexpr auto kTitleTimeout = seconds(40);
-
-// A table of ten empty records, as a new player's.
-std::string empty_table() {
-  std::string text;
-  for (int i = 0; i < 10; ++i) text += "\"\",0,0,0\r\n";
-  return text + '\x1a';
-}
 
 class WindowProgram : public ::testing::Test {
  protected:
@@ -58,20 +41,9 @@ class WindowProgram : public ::testing::Test {
 
   // Starts the program and waits for its window.
   WindowGame& start(const std::optional<std::string>& score_file = empty_table()) {
-    game_.emplace(&*display_, score_file);
+    game_.emplace(&*display_, score_file, KC_WINDOW_BINARY);
     EXPECT_TRUE(game_->wait_for_window(seconds(20))) << game_->stderr_text();
     return *game_;
-  }
-
-  ::testing::AssertionResult wait_for_row(int row, const std::string& text,
-                                          std::chrono::milliseconds timeout = seconds(15)) {
-    WindowScreen last;
-    if (game_->wait_for([&](const WindowScreen& s) { return s.row(row) == text; }, last, timeout)) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "waited in vain for row " << row << " to read \"" << text << "\"; the window shows:\n"
-           << last.dump();
   }
 
   std::optional<XDisplay> display_;
@@ -81,7 +53,7 @@ class WindowProgram : public ::testing::Test {
 TEST_F(WindowProgram, TitleEndsWithOnlyItsPromptLitInTheScreensGreyAtTwiceTheSize) {
   WindowGame& game = start();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(wait_for_row(24, kTitlePrompt, kTitleTimeout));
+  ASSERT_TRUE(wait_for_row(game, 24, kTitlePrompt, kTitleTimeout));
   const XDisplay::Picture picture = game.picture();
   // Room for twice the screen on this 1920 x 1080 desktop.
   EXPECT_EQ(picture.width, 1280);
@@ -123,11 +95,8 @@ TEST_F(WindowProgram, MenuFollowsTheSpaceBarAndComposedLettersReachTheName) {
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   WindowGame& game = start();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(wait_for_row(24, kTitlePrompt, kTitleTimeout));
-  game.press("space");
-  ASSERT_TRUE(wait_for_row(21, kMenuPrompt));
-  game.type("1 ");
-  ASSERT_TRUE(wait_for_row(2, kNamePrompt));
+  go_to_the_name_of_level_one(game);
+  if (HasFatalFailure()) return;
   // Letters xdotool types as their own key symbols, as a keyboard with dead keys or an input
   // method hands them over: each comes as its byte of the PC set (137 and 130).
   game.type("Zo\u00eb\u00e9");
@@ -150,90 +119,22 @@ TEST_F(WindowProgram, MenuFollowsTheSpaceBarAndComposedLettersReachTheName) {
       << "still running after the game";
 }
 
-// The number that follows `label` on a row, such as the score in "Your score is 12 Ace".
-std::optional<int> number_after(const std::string& row, const std::string& label) {
-  std::smatch match;
-  if (!std::regex_search(row, match, std::regex(label + " (-?[0-9]+) "))) return std::nullopt;
-  return std::stoi(match[1].str());
-}
-
 TEST_F(WindowProgram, LevelPlayedThroughReachesTheTableAndTheCloseButtonLeavesItWhole) {
   WindowGame& game = start();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(wait_for_row(24, kTitlePrompt, kTitleTimeout));
-  game.press("space");
-  ASSERT_TRUE(wait_for_row(21, kMenuPrompt));
-  game.type("1 ");
-  ASSERT_TRUE(wait_for_row(2, kNamePrompt));
-  game.type("Ace ");
-  ASSERT_TRUE(wait_for_row(6, kSkillQuestion));
-  game.type("a");
-  ASSERT_TRUE(wait_for_row(19, kLetterIntroPrompt));
-  game.type("f");
-
-  // The letter round: the falling character's copies stand on row 1 from column 32; each one
-  // typed is a hit or, when it fell through first, a wrong key.
-  WindowScreen now;
-  ASSERT_TRUE(game.wait_for(
-      [](const WindowScreen& s) { return s.cells(23, 5, 13) == "Your score is"; }, now))
-      << now.dump();
-  for (int i = 0; i < 4; ++i) {
-    const std::string shown = game.screen().cells(1, 32, 1);
-    if (shown == " " || shown == "?") continue;
-    game.type(shown);
-    game.wait_for([&](const WindowScreen& s) { return s.cells(1, 32, 1) != shown; }, now,
-                  seconds(5));
-  }
-  const std::optional<int> letters = number_after(game.screen().row(23), "Your score is");
-  ASSERT_TRUE(letters) << game.screen().dump();
-  game.press("F1");
-  ASSERT_TRUE(
-      game.wait_for([](const WindowScreen& s) { return s.row(4).starts_with("You scored"); }, now))
-      << now.dump();
-  game.press("Return");
-  ASSERT_TRUE(wait_for_row(11, kWordIntroPrompt));
-  game.type("f");
-
-  // The word round: one word typed from between its markers on row 20.
-  ASSERT_TRUE(game.wait_for(
-      [](const WindowScreen& s) { return s.cells(3, 60, 16) == "LEVEL  1   WORDS"; }, now))
-      << now.dump();
-  std::string word = now.cells(20, 39, 8);
-  word = word.substr(0, word.find(' '));
-  game.type(word + " ");
-  ASSERT_TRUE(game.wait_for(
-      [&](const WindowScreen& s) {
-        return number_after(s.row(23), "Your score is") == *letters + 10;
-      },
-      now))
-      << "the word " << word << " scores 10\n"
-      << now.dump();
-  game.press("F1");
-  ASSERT_TRUE(game.wait_for(
-      [](const WindowScreen& s) { return s.row(4).starts_with("  You scored"); }, now))
-      << now.dump();
-  game.press("Return");
-  ASSERT_TRUE(wait_for_row(3, kPlayAgain));
-  game.type("N");
-  ASSERT_TRUE(wait_for_row(22, kTableContinue));
-  const WindowScreen table = game.screen();
-  EXPECT_EQ(table.row(5), std::string(28, ' ') + "THE TOP TEN SCORES");
-  EXPECT_TRUE(table.row(11).starts_with("     ******** Ace")) << table.dump();
+  PlayedLevel played;
+  play_level_to_table(game, played);
+  if (HasFatalFailure()) return;
 
   // The close button, as a desktop's frame sends it, while the table shows.
   display_->close(game.window());
   EXPECT_EQ(game.wait_for_exit(seconds(10)), 0);
   EXPECT_EQ(game.stderr_text(), "");
-  const std::string saved = read_text_file(game.directory() / "SCORE.DTA");
-  // Words per minute from the typed characters: x 0.444, halves rounded up.
-  const std::string words = std::to_string((static_cast<int>(word.size() + 1) * 444 + 500) / 1000);
-  std::string expected = "\"Ace\",1," + std::to_string(*letters + 10) + "," + words + "\r\n";
-  for (int i = 0; i < 9; ++i) expected += "\"\",0,0,0\r\n";
-  EXPECT_EQ(saved, expected + '\x1a');
+  EXPECT_EQ(read_text_file(game.directory() / "SCORE.DTA"), played.table_file());
 }
 
 TEST(WindowProgramWithoutADisplay, SaysSoInOneLineAndFails) {
-  WindowGame game(nullptr, empty_table());
+  WindowGame game(nullptr, empty_table(), KC_WINDOW_BINARY);
   const std::optional<int> status = game.wait_for_exit(seconds(20));
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 1);

@@ -40,6 +40,12 @@ const std::map<Bitmap, char>& glyphs() {
 
 }  // namespace
 
+std::string empty_table() {
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "\"\",0,0,0\r\n";
+  return text + '\x1a';
+}
+
 std::string WindowScreen::cells(int row_number, int column, int count) const {
   std::string text = row(row_number);
   text.resize(80, ' ');
@@ -85,7 +91,8 @@ WindowScreen read_screen(const XDisplay::Picture& picture) {
   return screen;
 }
 
-WindowGame::WindowGame(const XDisplay* display, const std::optional<std::string>& score_file)
+WindowGame::WindowGame(const XDisplay* display, const std::optional<std::string>& score_file,
+                       const std::string& program)
     : display_(display) {
   const std::string display_name = display != nullptr ? display->name() : "";
   if (score_file) {
@@ -111,9 +118,12 @@ WindowGame::WindowGame(const XDisplay* display, const std::optional<std::string>
     // No session bus here, as on a machine without a desktop: none may be started for the game.
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    // A launcher keeps the player's table under the home.
+    setenv("HOME", dir_.path().c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
     // No sound device here: SDL's silent driver keeps the tones' pace without one.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    execl(KC_WINDOW_BINARY, KC_WINDOW_BINARY, static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
 }
@@ -160,6 +170,10 @@ std::optional<int> WindowGame::wait_for_exit(std::chrono::milliseconds timeout) 
 
 std::string WindowGame::stderr_text() const {
   return read_text_file(dir_.path() / "stderr.txt");
+}
+
+std::string WindowGame::stdout_text() const {
+  return read_text_file(dir_.path() / "stdout.txt");
 }
 
 }  // namespace kc::test

@@ -13,6 +13,16 @@
 
 namespace kc::test {
 
+inline const std::string kTitlePrompt = "PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS";
+inline const std::string kMenuPrompt =
+    "Enter the number of your choice, and then press the space bar.";
+inline const std::string kNamePrompt = "Type in your (first or last) name and press the space bar.";
+// The title plays its tunes in real time; a slow (sanitised, loaded) machine gets a margin.
+inline constexpr std::chrono::seconds kTitleTimeout{40};
+
+// A table of ten empty records, as a new player's.
+std::string empty_table();
+
 // The screen a window shows, read back from its pixels: each cell of the 80-column screen
 // matched against the PC font's glyphs at the scale and place the window draws it ('?' for a
 // cell that is no glyph, such as one under the block cursor).
@@ -29,12 +39,14 @@ struct WindowScreen {
 };
 WindowScreen read_screen(const XDisplay::Picture& picture);
 
-// The window program started in a fresh folder of its own holding SCORE.DTA, on the test's
-// display, its standard output and error kept in files there.
+// The window program (or its launcher) started in a fresh folder of its own, which is also its
+// home, holding SCORE.DTA when one is given, on the test's display; its standard output and
+// error are kept in files there.
 class WindowGame {
  public:
   // Without a display (nullptr), DISPLAY is unset.
-  WindowGame(const XDisplay* display, const std::optional<std::string>& score_file);
+  WindowGame(const XDisplay* display, const std::optional<std::string>& score_file,
+             const std::string& program);
   ~WindowGame();
   WindowGame(const WindowGame&) = delete;
   WindowGame& operator=(const WindowGame&) = delete;
@@ -56,6 +68,7 @@ class WindowGame {
   // Waits for the program to end; its exit status, or nothing when it did not end in time.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout);
   std::string stderr_text() const;
+  std::string stdout_text() const;
 
  private:
   const XDisplay* display_;
