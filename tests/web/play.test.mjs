@@ -7,9 +7,10 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
 
+import { inView, settled, where } from './boxes.mjs';
 import { devices, openGame, waitForText } from './harness.mjs';
 import { servedPageAndBrowser } from './suite.mjs';
-import { LETTER_INTRO_PROMPT, MENU_PROMPT, TITLE_PROMPT, TITLE_TIMEOUT_MS, startLevelOne } from './player.mjs';
+import { MENU_PROMPT, TITLE_PROMPT, TITLE_TIMEOUT_MS, toLetterRound } from './player.mjs';
 
 const env = servedPageAndBrowser();
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -18,36 +19,6 @@ const GATE_KEY = 'Press a key to start';
 
 function gateSays(page, text) {
   return page.waitForFunction((want) => document.getElementById('gate')?.textContent === want, text);
-}
-
-// Two frames drawn: whatever a wheel or a key set going has been laid out and painted.
-function settled(page) {
-  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-}
-
-// Boxes in CSS pixels, with the viewport and the document's scroll.
-function where(page, selector) {
-  return page.evaluate((s) => {
-    const r = document.querySelector(s).getBoundingClientRect();
-    const root = document.documentElement;
-    return {
-      left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
-      viewport: { width: root.clientWidth, height: root.clientHeight }, scroll: [scrollX, scrollY],
-    };
-  }, selector);
-}
-
-function inView(box) {
-  const slack = 0.5;
-  return box.width > 0 && box.left >= -slack && box.top >= -slack &&
-         box.right <= box.viewport.width + slack && box.bottom <= box.viewport.height + slack;
-}
-
-async function toLetterRound(page) {
-  await startLevelOne(page, 'Pat', 'a');
-  await waitForText(page, LETTER_INTRO_PROMPT);
-  await page.keyboard.type('f');
-  await waitForText(page, 'Your score is 0');
 }
 
 // axe-core's serious and critical faults on the page as it is now.

@@ -111,6 +111,14 @@ export async function playOneWord(page) {
   throw new Error('no word was completed in four tries');
 }
 
+// From the title to level 1's letter round under way.
+export async function toLetterRound(page) {
+  await startLevelOne(page, 'Pat', 'a');
+  await waitForText(page, LETTER_INTRO_PROMPT);
+  await page.keyboard.type('f');
+  await waitForText(page, 'Your score is 0');
+}
+
 // The shortest way through level 1 to the play-again question: both rounds ended at once
 // with F1, so the result is level 1 with score 0.
 export async function quickLevelToPlayAgain(page, name, options) {
