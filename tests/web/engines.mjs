@@ -56,7 +56,7 @@ export async function startWebKit(width, height) {
 }
 
 // puppeteer's page with playwright's order of arguments to waitForFunction, its name of the
-// space bar (puppeteer over BiDi knows it only as ' ') and its chords.
+// space bar (puppeteer over BiDi knows it only as ' '), its chords and its wheel.
 function playwrightOrder(page) {
   return {
     goto: (url) => page.goto(url),
@@ -74,6 +74,10 @@ function playwrightOrder(page) {
         for (const modifier of held.reverse()) await page.keyboard.up(modifier);
       },
       type: (text) => page.keyboard.type(text),
+    },
+    mouse: {
+      move: (x, y) => page.mouse.move(x, y),
+      wheel: (deltaX, deltaY) => page.mouse.wheel({ deltaX, deltaY }),
     },
     screenshot: async () => Buffer.from(await page.screenshot()),
   };

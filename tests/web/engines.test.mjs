@@ -1,14 +1,18 @@
 // The game in the engines beside Chromium: WebKit (Safari's engine) and Firefox each play a
 // level to the top-ten table, show it on the screen as the game wrote it, reach the page's
-// buttons with Alt+P, and still have it after a reload.
+// buttons with Alt+P, and still have it after a reload; and in a round the screen stays in
+// view whatever the wheel, the page keys or a script do, while the panel scrolls on its own.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { inView, settled, where } from './boxes.mjs';
 import { startFirefox, startWebKit } from './engines.mjs';
 import { screenRows, serve, waitForText, webRoot } from './harness.mjs';
-import { TABLE_CONTINUE, quickLevelToPlayAgain, row, storedTable, tableBytes, tableLine } from './player.mjs';
+import {
+  TABLE_CONTINUE, quickLevelToPlayAgain, row, storedTable, tableBytes, tableLine, toLetterRound,
+} from './player.mjs';
 import { readPng } from './png.mjs';
 
 const env = {};
@@ -106,6 +110,53 @@ describe('a level played in another engine', () => {
         await levelToTable(page, 'Xia');
         assert.equal(await row(page, 11), tableLine('Wes', 1, 0, 0, false));
         assert.equal(await row(page, 12), tableLine('Xia', 1, 0, 0, true));
+      } finally {
+        await browser.close();
+      }
+    });
+  }
+});
+
+describe('a round in another engine', () => {
+  for (const engine of ENGINES) {
+    test(`${engine.name}: the screen stays in view, the panel scrolls on its own`, async () => {
+      // A laptop's window: the panel beside the screen is taller than the window.
+      const browser = await engine.start(1366, 657);
+      try {
+        const { page } = browser;
+        await page.goto(env.server.url);
+        await passGate(page);
+        await toLetterRound(page);
+        const before = await where(page, '#screen');
+        assert.ok(inView(before), JSON.stringify(before));
+        const panel = await page.evaluate(() => {
+          const p = document.getElementById('panel');
+          return { scroll: p.scrollHeight, client: p.clientHeight };
+        });
+        assert.ok(panel.scroll > panel.client, JSON.stringify(panel));
+
+        // The wheel over the screen (down, a long flick, sideways) and the keys that scroll a
+        // page, then the wheel over the panel, which scrolls the panel alone. An engine may
+        // scroll after the event has been taken (WebKit does): the panel's scroll, which
+        // follows them, shows that they have all been dealt with.
+        await page.mouse.move(before.left + before.width / 2, before.top + before.height / 2);
+        for (const [dx, dy] of [[0, 600], [0, 2000], [400, 0]]) await page.mouse.wheel(dx, dy);
+        for (const key of ['PageDown', 'End', 'Space', 'ArrowDown']) await page.keyboard.press(key);
+        const panelBox = await where(page, '#panel');
+        await page.mouse.move(panelBox.left + 50, panelBox.top + 50);
+        await page.mouse.wheel(0, 400);
+        await page.waitForFunction(() => document.getElementById('panel').scrollTop > 0);
+        await settled(page);
+        assert.deepEqual(await where(page, '#screen'), before, 'the wheel and the keys');
+
+        // A script's scrolls: the window's, and the panel's last button brought into view.
+        await page.evaluate(() => {
+          scrollBy(0, 500);
+          const buttons = document.querySelectorAll('#panel button');
+          buttons[buttons.length - 1].scrollIntoView();
+        });
+        await settled(page);
+        assert.deepEqual(await where(page, '#screen'), before, 'a script\'s scrolls');
       } finally {
         await browser.close();
       }

@@ -8,6 +8,8 @@ import { createServer } from 'node:net';
 // The W3C codes of the named keys the steps press; any other key is its own character.
 const NAMED_KEYS = {
   Backspace: '\uE003', Tab: '\uE004', Enter: '\uE007', Escape: '\uE00C', Space: ' ', F1: '\uE031',
+  PageUp: '\uE00E', PageDown: '\uE00F', End: '\uE010', Home: '\uE011', ArrowUp: '\uE013',
+  ArrowDown: '\uE015',
 };
 
 const MODIFIERS = { Shift: '\uE008', Control: '\uE009', Alt: '\uE00A' };
@@ -96,6 +98,12 @@ export class WebDriverPage {
       press: (key) => this.#press(key),
       type: (text) => this.#keys([...text]),
     };
+    // The wheel turns where the pointer last went, as playwright's mouse does.
+    this.pointer = { x: 0, y: 0 };
+    this.mouse = {
+      move: (x, y) => this.#moveTo(x, y),
+      wheel: (deltaX, deltaY) => this.#wheel(deltaX, deltaY),
+    };
   }
 
   #command(method, path, body) {
@@ -120,6 +128,20 @@ export class WebDriverPage {
   #keys(values) {
     const actions = values.flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]);
     return this.#command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  }
+
+  #moveTo(x, y) {
+    this.pointer = { x: Math.round(x), y: Math.round(y) };
+    const actions = [{ type: 'pointerMove', origin: 'viewport', duration: 0, ...this.pointer }];
+    return this.#command('POST', '/actions', {
+      actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }],
+    });
+  }
+
+  // WebDriver's wheel input source: one turn of deltaX, deltaY CSS pixels at the pointer.
+  #wheel(deltaX, deltaY) {
+    const actions = [{ type: 'scroll', origin: 'viewport', duration: 0, ...this.pointer, deltaX, deltaY }];
+    return this.#command('POST', '/actions', { actions: [{ type: 'wheel', id: 'wheel', actions }] });
   }
 
   goto(url) {
