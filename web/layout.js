@@ -29,6 +29,10 @@ export const PANEL_MIN_WIDTH = 260;
 // The least height worth showing of the panel below the screen while a game is in play;
 // with less, the panel is tucked away and opens over the screen when its buttons are reached.
 export const PANEL_MIN_HEIGHT = 120;
+// The height a notice under the screen needs (two lines of the Caps Lock notice at its
+// largest): with that much free below the screen, a notice goes there and leaves the
+// screen's rows uncovered; with less, it lies over the screen's foot.
+export const NOTICE_ROOM = 64;
 
 // `fitting` device pixels per screen pixel fit: how many are shown, and how many the canvas
 // is drawn at (whole, so that every glyph pixel is a sharp square before any scaling).
@@ -66,11 +70,15 @@ export function layout({ width, height, ratio, strip }) {
   const left = panelBeside ? 0 : device(Math.max(0, (width - stageWidth) / 2));
   const top = panelBeside ? device(Math.max(0, (height - screenHeight) / 2)) : 0;
   const stageHeight = panelBeside ? height : screenHeight + (strip && !stripBeside ? STRIP_HEIGHT : 0);
+  // Under the screen lie the touch keys, or the panel when it is not beside it; beside it,
+  // the window's height the screen leaves.
+  const freeBelow = panelBeside && !(strip && !stripBeside) ? height - top - screenHeight : 0;
   return {
     screenWidth, screenHeight, drawn, smooth, stripBeside, panelBeside, left, top, stageHeight,
     stageWidth: panelBeside ? stageWidth : width,
     panelTucked: !panelBeside && height - stageHeight < PANEL_MIN_HEIGHT,
     viewportHeight: height,
+    noticeBelow: freeBelow >= NOTICE_ROOM,
   };
 }
 
@@ -105,6 +113,7 @@ export function applyLayout(result, { page, stage, display, strip }) {
   display.style.height = px(result.screenHeight);
   display.style.marginLeft = px(result.left);
   display.style.marginTop = px(result.top);
+  display.classList.toggle('notice-below', result.noticeBelow);
   if (result.stripBeside) {
     strip.style.width = px(STRIP_WIDTH);
     strip.style.height = px(result.screenHeight);

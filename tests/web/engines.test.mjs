@@ -1,7 +1,8 @@
 // The game in the engines beside Chromium: WebKit (Safari's engine) and Firefox each play a
 // level to the top-ten table, show it on the screen as the game wrote it, reach the page's
 // buttons with Alt+P, and still have it after a reload; and in a round the screen stays in
-// view whatever the wheel, the page keys or a script do, while the panel scrolls on its own.
+// view whatever the wheel, the page keys or a script do, while the panel scrolls on its own;
+// and on a large monitor WebKit shows the screen at a whole multiple of the game's pixels.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -47,6 +48,29 @@ async function litRows(page, shot) {
     lit.push(any);
   }
   return lit;
+}
+
+// The colours in the screenshot's part under the screen's box, each with how many pixels
+// show it.
+async function screenColours(page, shot) {
+  const box = await page.evaluate(() => {
+    const { left, top, width, height } = document.getElementById('screen').getBoundingClientRect();
+    return { left, top, width, height, ratio: devicePixelRatio };
+  });
+  const image = readPng(shot);
+  const colours = new Map();
+  const x0 = Math.round(box.left * box.ratio);
+  const y0 = Math.round(box.top * box.ratio);
+  const x1 = Math.min(image.width, Math.round((box.left + box.width) * box.ratio));
+  const y1 = Math.min(image.height, Math.round((box.top + box.height) * box.ratio));
+  for (let y = y0; y < y1; ++y) {
+    for (let x = x0; x < x1; ++x) {
+      const at = (y * image.width + x) * image.channels;
+      const colour = [...image.data.subarray(at, at + 3)].join(',');
+      colours.set(colour, (colours.get(colour) ?? 0) + 1);
+    }
+  }
+  return colours;
 }
 
 async function passGate(page) {
@@ -162,4 +186,29 @@ describe('a round in another engine', () => {
       }
     });
   }
+});
+
+describe('a large monitor in WebKit', () => {
+  test('the screen is twice the game\'s pixels, each a sharp square: only black and the text\'s grey', async () => {
+    const browser = await startWebKit(1920, 1080);
+    try {
+      const { page } = browser;
+      await page.goto(env.server.url);
+      await passGate(page);
+      // A round's screen holds nothing but the game's grey text on black.
+      await toLetterRound(page);
+      const screen = await where(page, '#screen');
+      const canvas = await page.evaluate(() => {
+        const c = document.getElementById('screen');
+        return [c.width, c.height, devicePixelRatio];
+      });
+      assert.deepEqual([screen.width, screen.height, ...canvas], [1280, 800, 1280, 800, 1], JSON.stringify(screen));
+      await settled(page);
+      const colours = await screenColours(page, await page.screenshot());
+      // Smoothed glyphs would add the greys between.
+      assert.deepEqual([...colours.keys()].sort(), ['0,0,0', '170,170,170'], JSON.stringify([...colours]));
+    } finally {
+      await browser.close();
+    }
+  });
 });

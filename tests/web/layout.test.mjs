@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { PANEL_MIN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, STRIP_HEIGHT, STRIP_WIDTH, layout, scaling } from '../../web/layout.js';
+import { NOTICE_ROOM, PANEL_MIN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, STRIP_HEIGHT, STRIP_WIDTH, layout, scaling } from '../../web/layout.js';
 
 test('whole device pixels per screen pixel while they give 90 % of what fits, 70 % from 2 up in a large window', () => {
   const cases = [
@@ -31,20 +31,20 @@ test('common windows and phones', () => {
   const cases = [
     // viewport, ratio, touch keys: what must hold
     ['a laptop window', { width: 1366, height: 657, ratio: 1, strip: false },
-      (r) => r.screenWidth >= 900 && r.screenHeight === 657 && r.panelBeside],
+      (r) => r.screenWidth >= 900 && r.screenHeight === 657 && r.panelBeside && !r.noticeBelow],
     ['a laptop window at 2', { width: 1366, height: 657, ratio: 2, strip: false },
       (r) => r.screenWidth === 960 && !r.smooth && r.drawn === 3 && r.panelBeside],
     ['full screen at 1920 x 1080: twice the screen, sharp, the panel beside', { width: 1920, height: 1080, ratio: 1, strip: false },
-      (r) => r.screenHeight === 800 && r.screenWidth === 1280 && !r.smooth && r.panelBeside],
+      (r) => r.screenHeight === 800 && r.screenWidth === 1280 && !r.smooth && r.panelBeside && r.noticeBelow],
     ['2560 x 1440: three times', { width: 2560, height: 1440, ratio: 1, strip: false },
-      (r) => r.screenHeight === 1200 && r.screenWidth === 1920 && !r.smooth && r.panelBeside],
+      (r) => r.screenHeight === 1200 && r.screenWidth === 1920 && !r.smooth && r.panelBeside && r.noticeBelow],
     ['1920 x 1080 at 1.25 (1536 x 864): two device pixels each, beside', { width: 1536, height: 864, ratio: 1.25, strip: false },
       (r) => r.screenWidth * 1.25 === 1280 && !r.smooth && r.panelBeside],
     ['a tablet at 1920 x 1080 still fills', { width: 1920, height: 1080, ratio: 1, strip: true },
-      (r) => r.screenHeight > 1000 && r.smooth],
+      (r) => r.screenHeight > 1000 && r.smooth && !r.noticeBelow],
     ['a phone upright: the panel below has room to show', { width: 390, height: 664, ratio: 3, strip: true },
       (r) => r.screenWidth === 390 && !r.stripBeside && r.stageHeight === r.screenHeight + STRIP_HEIGHT &&
-             !r.panelTucked],
+             !r.panelTucked && !r.noticeBelow],
     ['1280 x 800: filled, the panel tucked away below', { width: 1280, height: 800, ratio: 1, strip: false },
       (r) => r.screenWidth === 1280 && !r.panelBeside && r.panelTucked],
     ['a phone on its side', { width: 844, height: 390, ratio: 3, strip: true },
@@ -82,6 +82,10 @@ test('the screen always lies inside the viewport, as large as fits, on whole dev
           const least = r.smooth ? SCREEN_WIDTH * fit - 1 / ratio : share * SCREEN_WIDTH * fit - 1e-6;
           assert.ok(r.screenWidth >= least, where);
           assert.equal(r.panelBeside, width - r.screenWidth - stripWidth >= PANEL_MIN_WIDTH, where);
+          // A notice under the screen fits in the window and covers neither touch keys nor panel.
+          if (r.noticeBelow) {
+            assert.ok(r.panelBeside && stripHeight === 0 && r.top + r.screenHeight + NOTICE_ROOM <= height + 1e-6, where);
+          }
         }
       }
     }

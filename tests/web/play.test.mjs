@@ -1,6 +1,6 @@
 // The page while a game is in play, in Debian's Chromium: the screen stays in view whatever
 // scrolls, Alt+P reaches the buttons from a round, leaving asks first only while a level is
-// under way, the screen is sharp on large monitors, the Caps Lock notice shows over it, the
+// under way, the screen is sharp on large monitors, the Caps Lock notice shows beside it, the
 // sound switch, ESC kept in full screen, and axe-core's checks at the gate, the menu and in
 // a round.
 import assert from 'node:assert/strict';
@@ -164,25 +164,38 @@ describe('between levels', () => {
   });
 });
 
-describe('on a large monitor', () => {
-  test('the screen is a whole multiple of its pixels and the Caps Lock notice shows over it', async () => {
-    for (const [viewport, multiple] of [[{ width: 1920, height: 1080 }, 2], [{ width: 2560, height: 1440 }, 3]]) {
+describe('on a large monitor and a laptop', () => {
+  test('the screen is a whole multiple of its pixels on a large monitor; the Caps Lock notice shows below it there, over its foot on a laptop', async () => {
+    const cases = [
+      // viewport, screen pixels per pixel of the game's (none: filled), the notice below
+      [{ width: 1920, height: 1080 }, 2, true],
+      [{ width: 2560, height: 1440 }, 3, true],
+      [{ width: 1366, height: 657 }, null, false],
+    ];
+    for (const [viewport, multiple, below] of cases) {
       const context = await env.browser.newContext({ viewport });
       const page = await context.newPage();
       await page.goto(env.server.url);
       await gateSays(page, GATE_KEY);
       const screen = await where(page, '#screen');
-      const canvas = await page.$eval('#screen', (c) => [c.width, c.height, getComputedStyle(c).imageRendering]);
       const size = `${viewport.width}x${viewport.height}`;
-      assert.deepEqual([screen.width, screen.height], [640 * multiple, 400 * multiple], size);
-      assert.deepEqual(canvas, [640 * multiple, 400 * multiple, 'pixelated'], size);
+      if (multiple) {
+        const canvas = await page.$eval('#screen', (c) => [c.width, c.height, getComputedStyle(c).imageRendering]);
+        assert.deepEqual([screen.width, screen.height], [640 * multiple, 400 * multiple], size);
+        assert.deepEqual(canvas, [640 * multiple, 400 * multiple, 'pixelated'], size);
+      }
       // Chromium's input emulation has no Caps Lock state: the event carries it.
       await page.evaluate(() => document.getElementById('key-catcher').dispatchEvent(
         new KeyboardEvent('keyup', { key: 'CapsLock', bubbles: true, modifierCapsLock: true })));
       const notice = await where(page, '#caps-notice');
       assert.ok(inView(notice), `${size}: ${JSON.stringify(notice)}`);
-      assert.ok(notice.left >= screen.left && notice.right <= screen.right &&
-                notice.top >= screen.top && notice.bottom <= screen.bottom, `${size}: over the screen`);
+      assert.ok(notice.left >= screen.left && notice.right <= screen.right, `${size}: within the screen's width`);
+      if (below) {
+        // Just below the screen's last row: none of the game's text is covered.
+        assert.ok(notice.top >= screen.bottom && notice.top <= screen.bottom + 16, `${size}: just below the screen`);
+      } else {
+        assert.ok(notice.top >= screen.top && notice.bottom <= screen.bottom + 0.5, `${size}: over the screen`);
+      }
       await context.close();
     }
   });
