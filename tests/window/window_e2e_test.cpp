@@ -42,7 +42,8 @@ class WindowProgram : public ::testing::Test {
   // Starts the program and waits for its window.
   WindowGame& start(const std::optional<std::string>& score_file = empty_table()) {
     game_.emplace(&*display_, score_file, KC_WINDOW_BINARY);
-    EXPECT_TRUE(game_->wait_for_window(seconds(20))) << game_->stderr_text();
+    // Fatal, so that the caller's HasFatalFailure() stops a test with no window to read.
+    [&] { ASSERT_TRUE(game_->wait_for_window(seconds(20))) << game_->stderr_text(); }();
     return *game_;
   }
 
