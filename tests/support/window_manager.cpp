@@ -11,12 +11,6 @@
 
 namespace kc::test {
 
-bool WindowManager::available() {
-  int status = 0;
-  run_command("command -v openbox >/dev/null 2>&1", &status);
-  return status == 0;
-}
-
 WindowManager::WindowManager(const XDisplay& display) {
   const std::string name = display.name();
   pid_ = fork();

@@ -12,8 +12,6 @@ namespace kc::test {
 // a desktop does to a window: frames, full screen and back. Ended when the object goes.
 class WindowManager {
  public:
-  static bool available();  // openbox is installed
-
   explicit WindowManager(const XDisplay& display);
   ~WindowManager();
   WindowManager(const WindowManager&) = delete;

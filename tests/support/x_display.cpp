@@ -22,12 +22,6 @@ int ignore_x_error(Display*, XErrorEvent*) {
 
 }  // namespace
 
-bool XDisplay::available() {
-  int status = 0;
-  run_command("command -v Xvfb >/dev/null 2>&1", &status);
-  return status == 0;
-}
-
 XDisplay::XDisplay(int width, int height) {
   int number_pipe[2];
   if (pipe(number_pipe) != 0) return;

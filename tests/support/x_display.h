@@ -14,8 +14,6 @@ namespace kc::test {
 // the object goes.
 class XDisplay {
  public:
-  static bool available();  // Xvfb is installed
-
   XDisplay(int width = 1920, int height = 1080);
   ~XDisplay();
   XDisplay(const XDisplay&) = delete;

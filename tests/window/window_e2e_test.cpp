@@ -31,10 +31,9 @@ constexpr std::uint32_t kGrey = 0xAAAAAA;
 class WindowProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    int status = 0;
-    run_command("command -v xdotool >/dev/null 2>&1", &status);
-    if (status != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (const auto missing = first_missing({"Xvfb", "xdotool"})) {
+      GTEST_SKIP() << *missing << " is not installed";
+    }
     display_.emplace();
     ASSERT_TRUE(display_->started()) << "Xvfb did not start";
   }

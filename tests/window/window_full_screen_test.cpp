@@ -25,11 +25,9 @@ constexpr int kDesktopHeight = 1300;
 class WindowOnADesktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    int status = 0;
-    run_command("command -v xdotool >/dev/null 2>&1", &status);
-    if (status != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (!WindowManager::available()) GTEST_SKIP() << "openbox is not installed";
+    if (const auto missing = first_missing({"Xvfb", "xdotool", "openbox"})) {
+      GTEST_SKIP() << *missing << " is not installed";
+    }
     display_.emplace(kDesktopWidth, kDesktopHeight);
     ASSERT_TRUE(display_->started()) << "Xvfb did not start";
     manager_.emplace(*display_);
