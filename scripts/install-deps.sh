@@ -36,8 +36,8 @@ if [ "$profile" = test ] || [ "$profile" = fuzz ]; then
   # the session bus's launcher, for the test that the game leaves no process running.
   packages+=(ncurses-term kitty-terminfo xvfb dbus-x11)
   # The window program's tests: X's client headers to read the window's pixels, xdotool to
-  # type at it.
-  packages+=(libx11-dev xdotool)
+  # type at it, and a light window manager that takes it to full screen and back.
+  packages+=(libx11-dev xdotool openbox)
   # A sound server with a null sink and its tools, for the tests that play real sound into
   # a sink of their own and record it.
   packages+=(pulseaudio pulseaudio-utils)

@@ -217,6 +217,10 @@ void TerminalHost::on_resize() {
   draw();
 }
 
+bool TerminalHost::found_nothing_just_now() {
+  return input_drained_ && now_us() - drained_at_us_ < kStillDrainedUs;
+}
+
 void TerminalHost::read_input() {
   input_drained_ = true;
   for (;;) {
@@ -236,11 +240,12 @@ void TerminalHost::read_input() {
   }
   decoder_.end_of_input(layout_frame(LINES, COLS).fits ? pending_ : unseen_);
   unseen_.clear();
+  drained_at_us_ = now_us();
 }
 
 std::vector<PcKey> TerminalHost::take_keys() {
   check_quit();
-  read_input();
+  if (!found_nothing_just_now()) read_input();
   tick_audio();
   std::vector<PcKey> keys;
   keys.swap(pending_);
@@ -286,8 +291,10 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us) {
   // within a microsecond or two of the moment), in whole milliseconds elsewhere.
   const int ready = poll_until(fds, 2, wake_us, monotonic_us, poll_for_us);
   const bool timed_out = ready == 0;
-  // Whatever woke the wait may have brought input, unless the time simply ran out.
+  // Whatever woke the wait may have brought input, unless the time simply ran out: then the
+  // terminal had sent nothing up to this moment.
   if (!timed_out) input_drained_ = false;
+  if (timed_out && input_drained_) drained_at_us_ = now_us();
   if (ready < 0) {
     if (errno == EINTR) return;
     throw std::system_error(errno, std::generic_category(), "waiting for the terminal");

@@ -52,6 +52,9 @@ class TerminalHost final : public Host {
 
  private:
   void check_quit() const;
+  // Curses was found to have no keys so short a while ago that asking again would tell
+  // nothing a player could notice.
+  bool found_nothing_just_now();
   void read_input();
   void on_resize();
   void draw();
@@ -91,6 +94,14 @@ class TerminalHost final : public Host {
   bool hung_up_ = false;
   // Curses had no more keys when last asked, and nothing has woken a wait since.
   bool input_drained_ = false;
+  // When the terminal was last known to have sent nothing: curses emptied, or a wait that
+  // ran to its end with nothing ready.
+  std::int64_t drained_at_us_ = 0;
+  // A key that comes within this long of such a moment is handed over at the next look, as if
+  // it had come that much later, which no player can tell. A round's row looks at the end of
+  // its wait and again as the next row starts, tens of microseconds apart: the second look, a
+  // system call a row, is saved. A wait sees a key at once, so a round judges it the same.
+  static constexpr std::int64_t kStillDrainedUs = 1'000;
   bool restored_ = false;
 };
 

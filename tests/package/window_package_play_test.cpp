@@ -20,10 +20,9 @@ fs::path installed(const std::string& path) {
 }
 
 TEST(WindowPackage, LevelPlayedFromTheLauncherIsRecordedInThePlayersFolder) {
-  if (!XDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-  int status = 0;
-  run_command("command -v xdotool >/dev/null 2>&1", &status);
-  if (status != 0) GTEST_SKIP() << "xdotool is not installed";
+  if (const auto missing = first_missing({"Xvfb", "xdotool"})) {
+    GTEST_SKIP() << *missing << " is not installed";
+  }
   const XDisplay display;
   ASSERT_TRUE(display.started()) << "Xvfb did not start";
   // No table given: the launcher makes the player's folder under the home and puts one there.

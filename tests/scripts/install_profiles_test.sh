@@ -92,7 +92,7 @@ tests=$(KC_TEST_INSTALLED="" asked_by bash "$install_deps" test)
 fuzz=$(KC_TEST_INSTALLED="" asked_by bash "$install_deps" fuzz)
 [ -z "$(comm -23 <(echo "$package") <(echo "$tests"))" ] || fail "test lacks some of package"
 for needed in libgtest-dev libbenchmark-dev tmux lintian clang-format pulseaudio \
-  pulseaudio-utils; do
+  pulseaudio-utils xvfb xdotool openbox; do
   grep -qx "$needed" <<<"$tests" || fail "test does not ask for $needed"
 done
 grep -qx clang <<<"$tests" && fail "test asks for clang, which only fuzzing needs"

@@ -22,12 +22,6 @@ int ignore_x_error(Display*, XErrorEvent*) {
 
 }  // namespace
 
-bool XDisplay::available() {
-  int status = 0;
-  run_command("command -v Xvfb >/dev/null 2>&1", &status);
-  return status == 0;
-}
-
 XDisplay::XDisplay(int width, int height) {
   int number_pipe[2];
   if (pipe(number_pipe) != 0) return;
@@ -64,36 +58,70 @@ XDisplay::~XDisplay() {
   }
 }
 
-std::optional<Window> XDisplay::window_of(pid_t pid) const {
-  const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
+namespace {
+
+// The mapped window under `top` (itself included) whose _NET_WM_PID is `pid`: a window manager
+// puts each top-level window inside a frame of its own.
+std::optional<Window> window_of_under(Display* display, Window top, pid_t pid, Atom pid_atom) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, top, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr) {
+    const bool ours =
+        items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid);
+    XFree(data);
+    XWindowAttributes attributes{};
+    if (ours && XGetWindowAttributes(display, top, &attributes) != 0 &&
+        attributes.map_state == IsViewable) {
+      return top;
+    }
+  }
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) {
-    return std::nullopt;
-  }
+  if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) return std::nullopt;
   std::optional<Window> found;
   for (unsigned i = 0; i < count && !found; ++i) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                           &format, &items, &after, &data) == Success &&
-        data != nullptr) {
-      XWindowAttributes attributes{};
-      if (items == 1 &&
-          *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
-          XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
-          attributes.map_state == IsViewable) {
-        found = children[i];
-      }
-      XFree(data);
-    }
+    found = window_of_under(display, children[i], pid, pid_atom);
   }
   if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+std::optional<Window> XDisplay::window_of(pid_t pid) const {
+  return window_of_under(display_, DefaultRootWindow(display_), pid,
+                         XInternAtom(display_, "_NET_WM_PID", False));
+}
+
+XDisplay::Area XDisplay::area(Window window) const {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return {};
+  Area area{0, 0, attributes.width, attributes.height};
+  Window child = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &area.x, &area.y,
+                        &child);
+  return area;
+}
+
+bool XDisplay::has_window_manager() const {
+  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                         &type, &format, &items, &after, &data) == Success &&
+      data != nullptr && items == 1;
+  if (data != nullptr) XFree(data);
   return found;
 }
 

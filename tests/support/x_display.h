@@ -14,8 +14,6 @@ namespace kc::test {
 // the object goes.
 class XDisplay {
  public:
-  static bool available();  // Xvfb is installed
-
   XDisplay(int width = 1920, int height = 1080);
   ~XDisplay();
   XDisplay(const XDisplay&) = delete;
@@ -27,8 +25,20 @@ class XDisplay {
   Display* x() const { return display_; }
   pid_t server_pid() const { return server_; }
 
-  // The mapped top-level window of the process, if it has one.
+  // The mapped top-level window of the process, if it has one (inside its frame, where a
+  // window manager runs).
   std::optional<Window> window_of(pid_t pid) const;
+  // Where the window stands on the display, and its size.
+  struct Area {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Area&) const = default;
+  };
+  Area area(Window window) const;
+  // A window manager has announced itself on the display (_NET_SUPPORTING_WM_CHECK).
+  bool has_window_manager() const;
   // The window's size and pixels as 0xRRGGBB, top row first; empty when it has gone.
   struct Picture {
     int width = 0;

@@ -4,6 +4,7 @@
 #include "terminal/terminal_host.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -560,6 +561,33 @@ INSTANTIATE_TEST_SUITE_P(Moments, KeysAroundWaits,
                          [](const ::testing::TestParamInfo<KeyCase>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+// A key typed while the game was busy, with no wait between its looks at the keyboard, is
+// handed over at the next look: the keyboard's rules for keys that wait behind a busy moment
+// see it there.
+TEST(TerminalHostOnATerminal, HandsOverAKeyTypedWhileTheGameWasBusy) {
+  ChildOnTerminal child([](TerminalHost& host, const Channel& channel) {
+    host.present(ScreenModel{});
+    const std::vector<PcKey> before = host.take_keys();
+    channel.send("ready");
+    // The game's busy stretch: it goes on until the key has reached the terminal, and some
+    // milliseconds beyond, as a long frame would.
+    pollfd typed{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&typed, 1, 3'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::string keys;
+    for (const PcKey& key : host.take_keys()) keys += key.text();
+    return "before=" + std::to_string(before.size()) + " ready=" + std::to_string(ready) +
+           " keys=" + (keys.empty() ? "none" : keys);
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.channel().receive(), "ready");
+  child.type("k");
+  KC_REPORT_OR_SKIP(report, child);
+  EXPECT_EQ(report["before"], "0");
+  EXPECT_EQ(report["ready"], "1");
+  EXPECT_EQ(report["keys"], "k");
+}
 
 // The title's 40 columns fill the 80 of the area as letters with a blank after each: the
 // full-width forms would be boxes in every font without East Asian letters.

@@ -31,10 +31,9 @@ constexpr std::uint32_t kGrey = 0xAAAAAA;
 class WindowProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    int status = 0;
-    run_command("command -v xdotool >/dev/null 2>&1", &status);
-    if (status != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (const auto missing = first_missing({"Xvfb", "xdotool"})) {
+      GTEST_SKIP() << *missing << " is not installed";
+    }
     display_.emplace();
     ASSERT_TRUE(display_->started()) << "Xvfb did not start";
   }
@@ -42,7 +41,8 @@ class WindowProgram : public ::testing::Test {
   // Starts the program and waits for its window.
   WindowGame& start(const std::optional<std::string>& score_file = empty_table()) {
     game_.emplace(&*display_, score_file, KC_WINDOW_BINARY);
-    EXPECT_TRUE(game_->wait_for_window(seconds(20))) << game_->stderr_text();
+    // Fatal, so that the caller's HasFatalFailure() stops a test with no window to read.
+    [&] { ASSERT_TRUE(game_->wait_for_window(seconds(20))) << game_->stderr_text(); }();
     return *game_;
   }
 

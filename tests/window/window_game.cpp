@@ -40,6 +40,15 @@ const std::map<Bitmap, char>& glyphs() {
 
 }  // namespace
 
+std::optional<std::string> first_missing(std::initializer_list<std::string> programs) {
+  for (const std::string& program : programs) {
+    int status = 0;
+    run_command("command -v " + shell_quoted(program) + " >/dev/null 2>&1", &status);
+    if (status != 0) return program;
+  }
+  return std::nullopt;
+}
+
 std::string empty_table() {
   std::string text;
   for (int i = 0; i < 10; ++i) text += "\"\",0,0,0\r\n";

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,9 @@ inline const std::string kMenuPrompt =
 inline const std::string kNamePrompt = "Type in your (first or last) name and press the space bar.";
 // The title plays its tunes in real time; a slow (sanitised, loaded) machine gets a margin.
 inline constexpr std::chrono::seconds kTitleTimeout{40};
+
+// The first of the programs that is not installed, if any: a window test skips without them.
+std::optional<std::string> first_missing(std::initializer_list<std::string> programs);
 
 // A table of ten empty records, as a new player's.
 std::string empty_table();

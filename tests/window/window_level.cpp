@@ -62,24 +62,32 @@ void play_level_to_table(const WindowGame& game, PlayedLevel& played) {
   game.type("f");
 
   // The letter round: the falling character's copies stand on row 1 from column 32; each one
-  // typed is a hit or, when it fell through first, a wrong key.
+  // typed is a hit or, when it fell through first, a wrong key. The next may be the same
+  // character again, so a hit is told by the score as well as by the copies.
   WindowScreen now;
   ASSERT_TRUE(game.wait_for(
       [](const WindowScreen& s) { return s.cells(23, 5, 13) == "Your score is"; }, now))
       << now.dump();
   for (int i = 0; i < 4; ++i) {
-    const std::string shown = game.screen().cells(1, 32, 1);
+    const WindowScreen before = game.screen();
+    const std::string shown = before.cells(1, 32, 1);
+    const std::optional<int> score = number_after(before.row(23), "Your score is");
     if (shown == " " || shown == "?") continue;
     game.type(shown);
-    game.wait_for([&](const WindowScreen& s) { return s.cells(1, 32, 1) != shown; }, now,
-                  seconds(5));
+    game.wait_for(
+        [&](const WindowScreen& s) {
+          return s.cells(1, 32, 1) != shown || number_after(s.row(23), "Your score is") != score;
+        },
+        now, seconds(5));
   }
-  const std::optional<int> letters = number_after(game.screen().row(23), "Your score is");
-  ASSERT_TRUE(letters) << game.screen().dump();
+  // A key typed just now may still be on its way, and the round's clock runs on: the score
+  // that counts is the one the results show.
   game.press("F1");
   ASSERT_TRUE(
       game.wait_for([](const WindowScreen& s) { return s.row(4).starts_with("You scored"); }, now))
       << now.dump();
+  const std::optional<int> letters = number_after(now.row(4), "You scored");
+  ASSERT_TRUE(letters) << now.dump();
   game.press("Return");
   ASSERT_TRUE(wait_for_row(game, 11, kWordIntroPrompt));
   game.type("f");
@@ -102,6 +110,7 @@ void play_level_to_table(const WindowGame& game, PlayedLevel& played) {
   ASSERT_TRUE(game.wait_for(
       [](const WindowScreen& s) { return s.row(4).starts_with("  You scored"); }, now))
       << now.dump();
+  EXPECT_EQ(number_after(now.row(4), "You scored"), *letters + 10) << now.dump();
   game.press("Return");
   ASSERT_TRUE(wait_for_row(game, 3, kPlayAgain));
   game.type("N");
