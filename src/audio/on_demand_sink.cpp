@@ -1,16 +1,10 @@
 #include "audio/on_demand_sink.h"
 
 #include <array>
-#include <chrono>
+
+#include "audio/machine_clock.h"
 
 namespace kc {
-namespace {
-std::int64_t steady_now_us() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-}  // namespace
 
 OnDemandSink::OnDemandSink(std::unique_ptr<SoundDevice> device, const Options& options)
     : synth_(device->sample_rate_hz()),
@@ -99,7 +93,7 @@ std::size_t OnDemandSink::render(void* self, std::int16_t* samples, std::size_t 
 
 std::size_t OnDemandSink::fill(std::int16_t* samples, std::size_t frames) {
   const Tap tap = tap_.load(std::memory_order_acquire);
-  const std::int64_t called_us = tap != nullptr ? steady_now_us() : 0;
+  const std::int64_t called_us = tap != nullptr ? monotonic_us() : 0;
   const std::size_t sounded = synth_.render(samples, frames);
   if (tap != nullptr) tap(tap_context_, Buffer{samples, frames, called_us, synth_.playing()});
   if (sounded > 0 || synth_.playing()) {

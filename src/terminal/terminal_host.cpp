@@ -13,18 +13,13 @@
 #include <string>
 #include <system_error>
 
+#include "audio/machine_clock.h"
 #include "terminal/curses_api.h"
 #include "terminal/deadline_wait.h"
 #include "terminal/terminal_frame.h"
 
 namespace kc {
 namespace {
-
-std::int64_t monotonic_us() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
-}
 
 // A cursor of half the cell's height or more is the block; below that, the underline.
 CursorLook look_of(const ScreenModel::Cursor& cursor) {
@@ -88,12 +83,7 @@ std::int64_t TerminalHost::now_us() {
 }
 
 double TerminalHost::seconds_since_midnight() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-         static_cast<double>(ts.tv_nsec) / 1e9;
+  return local_seconds_since_midnight();
 }
 
 void TerminalHost::check_quit() const {

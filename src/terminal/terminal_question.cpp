@@ -6,18 +6,13 @@
 #include <cerrno>
 #include <ctime>
 
+#include "audio/machine_clock.h"
 #include "terminal/signal_safe_write.h"
 
 namespace kc {
 namespace {
 
 constexpr std::string_view kPositionRequest = "\x1B[6n";
-
-long long monotonic_us() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
-}
 
 }  // namespace
 

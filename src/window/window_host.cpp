@@ -9,6 +9,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include "audio/machine_clock.h"
 #include "audio/session_bus.h"
 #include "window/pc_palette.h"
 #include "window/window_icon.h"
@@ -36,12 +37,6 @@ void watch_quit_signals() {
 // SDL's event wait goes on through a signal; the waits are cut into pieces no longer than
 // this, so that a signal ends the game within it.
 constexpr std::int64_t kLongestWaitUs = 200'000;
-
-std::int64_t monotonic_us() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
-}
 
 void sleep_to(std::int64_t us) {
   timespec at{};
@@ -151,12 +146,7 @@ std::int64_t WindowHost::now_us() {
 }
 
 double WindowHost::seconds_since_midnight() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-         static_cast<double>(ts.tv_nsec) / 1e9;
+  return local_seconds_since_midnight();
 }
 
 void WindowHost::check_quit() const {
