@@ -21,10 +21,10 @@ bool PulseSimpleDevice::open(Render render, void* context) {
   if (stream_ != nullptr) return true;
   const PulseLibrary* pulse = pulse_library();
   if (pulse == nullptr) return false;
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_S16NE;
-  spec.rate = static_cast<std::uint32_t>(options_.sample_rate_hz);
-  spec.channels = 1;
+  pa_sample_spec samples{};
+  samples.format = PA_SAMPLE_S16NE;
+  samples.rate = static_cast<std::uint32_t>(options_.sample_rate_hz);
+  samples.channels = 1;
   constexpr std::uint32_t kFrameBytes = sizeof(std::int16_t);
   const auto write_bytes = static_cast<std::uint32_t>(options_.buffer_frames) * kFrameBytes;
   pa_buffer_attr buffering{};
@@ -37,8 +37,8 @@ bool PulseSimpleDevice::open(Render render, void* context) {
   buffering.fragsize = static_cast<std::uint32_t>(-1);
   {
     const QuietStderr quiet;
-    stream_ = pulse->simple_new(nullptr, "Keycascade", PA_STREAM_PLAYBACK, nullptr, "Tones", &spec,
-                                nullptr, &buffering, nullptr);
+    stream_ = pulse->simple_new(nullptr, "Keycascade", PA_STREAM_PLAYBACK, nullptr, "Tones",
+                                &samples, nullptr, &buffering, nullptr);
   }
   if (stream_ == nullptr) return false;
   render_ = render;
