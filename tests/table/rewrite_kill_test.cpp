@@ -96,6 +96,18 @@ std::map<std::string, std::string> files_beside(const ScoreDir& dir) {
   return files;
 }
 
+// The median time of `saves` complete saves here, each by a writer left to finish.
+void time_a_save(const ScoreDir& dir, int saves, std::chrono::microseconds& median) {
+  std::vector<Clock::duration> taken;
+  for (int n = 0; n < saves; ++n) {
+    Writer writer(dir, -1 - n);
+    ASSERT_TRUE(finished_normally(writer.wait()));
+    taken.push_back(writer.since_start());
+  }
+  std::sort(taken.begin(), taken.end());
+  median = std::chrono::duration_cast<std::chrono::microseconds>(taken[taken.size() / 2]);
+}
+
 // A writer can be killed after its new file has a name and before the rename: no rewrite
 // that renames can avoid that moment (an unnamed file cannot be linked over an existing name),
 // and the new file is then left under its temporary name. What is left may be nothing else:
@@ -106,15 +118,8 @@ TEST(RewriteKill, EveryKillLeavesTheOldTableOrTheNewOneAndNoOtherFile) {
   dir.write(format_score_table(starting_table()));
 
   // How long a whole save takes here, so that the kills spread over all of it.
-  std::vector<Clock::duration> saves;
-  for (int n = 0; n < 15; ++n) {
-    Writer writer(dir, -1 - n);
-    ASSERT_TRUE(finished_normally(writer.wait()));
-    saves.push_back(writer.since_start());
-  }
-  std::sort(saves.begin(), saves.end());
-  const auto save_us =
-      std::chrono::duration_cast<std::chrono::microseconds>(saves[saves.size() / 2]);
+  std::chrono::microseconds save_us{};
+  ASSERT_NO_FATAL_FAILURE(time_a_save(dir, 15, save_us));
   ASSERT_TRUE(files_beside(dir).empty()) << "after complete saves";
 
   std::mt19937 random(kSeed);
@@ -186,15 +191,8 @@ TEST(RewriteKill, AKilledRewriteInPlaceLeavesNoZerosAfterTheTable) {
   ScoreDir dir;
   dir.write(format_score_table(starting_table()));
   std::filesystem::create_hard_link(dir.table(), dir.path() / "OTHER.DTA");
-  std::vector<Clock::duration> saves;
-  for (int n = 0; n < 9; ++n) {
-    Writer writer(dir, -1 - n);
-    ASSERT_TRUE(finished_normally(writer.wait()));
-    saves.push_back(writer.since_start());
-  }
-  std::sort(saves.begin(), saves.end());
-  const auto save_us =
-      std::chrono::duration_cast<std::chrono::microseconds>(saves[saves.size() / 2]);
+  std::chrono::microseconds save_us{};
+  ASSERT_NO_FATAL_FAILURE(time_a_save(dir, 9, save_us));
   std::mt19937 random(kSeed);
   std::uniform_int_distribution<long> moment_us(0, save_us.count() * 5 / 4);
   int killed_mid_save = 0;
