@@ -27,8 +27,9 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs the program in `folder` with no terminal, after `become` (in the child) when given.
-ProgramRun run_program(const fs::path& folder, const std::function<bool()>& become_user = {}) {
+// Runs `program` in `folder` with no terminal, after `become` (in the child) when given.
+ProgramRun run_program(const fs::path& folder, const std::function<bool()>& become_user = {},
+                       const fs::path& program = KC_BINARY) {
   TempDirectory out("kct-out");
   ::chmod(out.path().c_str(), 0777);
   const fs::path err = out.path() / "stderr.txt";
@@ -41,7 +42,7 @@ ProgramRun run_program(const fs::path& folder, const std::function<bool()>& beco
     ::dup2(null, 0);
     ::dup2(null, 1);
     ::dup2(err_fd, 2);
-    ::execl(KC_BINARY, KC_BINARY, static_cast<char*>(nullptr));
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(92);
   }
   int status = 0;
@@ -93,7 +94,15 @@ TEST(StartUpReport, ALinkAnotherPlayerPlantedInTheSharedFolderIsRefusedBeforeAny
   ::waitpid(pid, &status, 0);
   ASSERT_EQ(status, 0) << "Bob could not plant his link";
 
-  const ProgramRun run = run_program(shared, [&] { return become(*alice); });
+  // The build may stand in a folder only root can enter (a checkout in a private temporary
+  // folder): Alice runs a copy of the program that she can reach.
+  const fs::path program = base.path() / "keycascade";
+  fs::copy_file(KC_BINARY, program);
+  fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+
+  const ProgramRun run = run_program(
+      shared, [&] { return become(*alice); }, program);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "keycascade: SCORE.DTA in " + fs::canonical(shared).string() +
                          " is reached through a symbolic link that another user could have put "
