@@ -21,6 +21,12 @@ double step_correction(double t, double dt) {
   }
   return 0.0;
 }
+
+// Rounds half away from zero, as lround does, without its call: this runs for every sample.
+std::int16_t to_sample(double value) {
+  return static_cast<std::int16_t>(value >= 0.0 ? static_cast<int>(value + 0.5)
+                                                : -static_cast<int>(0.5 - value));
+}
 }  // namespace
 
 SquareSynth::SquareSynth(int sample_rate_hz)
@@ -114,9 +120,14 @@ std::size_t SquareSynth::render(std::int16_t* out, std::size_t frames) {
     const auto count = static_cast<std::size_t>(std::min<std::int64_t>(
         static_cast<std::int64_t>(frames - done), entry_end_frame_ - frame_));
     if (phase_step_ > 0.0) {
+      // Between the ramps the envelope is exactly 1: only the ramps' samples work it out.
+      const std::int64_t full_from = entry_start_frame_ + entry_ramp_frames_;
+      const std::int64_t full_until = entry_end_frame_ - entry_ramp_frames_;
       for (std::size_t i = 0; i < count; ++i) {
-        const double value = peak_ * envelope(frame_) * square(phase_);
-        out[done + i] = static_cast<std::int16_t>(std::lround(value));
+        const bool full = frame_ >= full_from && frame_ < full_until;
+        const double value =
+            full ? peak_ * square(phase_) : peak_ * envelope(frame_) * square(phase_);
+        out[done + i] = to_sample(value);
         phase_ += phase_step_;
         if (phase_ >= 1.0) phase_ -= 1.0;
         ++frame_;
