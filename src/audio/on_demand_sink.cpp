@@ -9,7 +9,8 @@ namespace kc {
 OnDemandSink::OnDemandSink(std::unique_ptr<SoundDevice> device, const Options& options)
     : synth_(device->sample_rate_hz()),
       device_(std::move(device)),
-      linger_frames_(options.linger_us * synth_.sample_rate_hz() / 1'000'000) {}
+      linger_frames_(options.linger_us * synth_.sample_rate_hz() / 1'000'000 +
+                     device_->frames_ahead()) {}
 
 std::unique_ptr<OnDemandSink> OnDemandSink::open(std::unique_ptr<SoundDevice> device,
                                                  const Options& options) {
@@ -30,7 +31,11 @@ OnDemandSink::~OnDemandSink() {
 void OnDemandSink::play(const Tone& tone, std::int64_t /*start_us*/) {
   if (stopped_) return;
   if (!synth_.push(tone)) ++dropped_;
-  if (!open_.load(std::memory_order_acquire)) wake_keeper();
+  if (open_.load(std::memory_order_acquire)) {
+    device_->wake();
+  } else {
+    wake_keeper();
+  }
 }
 
 void OnDemandSink::stop() {

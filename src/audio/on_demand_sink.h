@@ -12,7 +12,8 @@ namespace kc {
 
 // Plays the queued tones on a SoundDevice that is open only while there is something to
 // play: the first tone after a silence opens it, and once the last has ended and the device
-// has rendered nothing but silence for `linger_us`, it closes. A sound system asks for
+// has rendered nothing but silence for `linger_us` (and for as long again as the device
+// renders ahead of the speaker), it closes. A sound system asks for
 // samples for as long as a stream is open, silent or not, and every one of those requests
 // wakes the processor; closed, nothing of the sound wakes at all.
 //

@@ -2,6 +2,7 @@
 
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 
@@ -10,8 +11,24 @@
 
 namespace kc {
 
+namespace {
+ToneWriter::Options writer_options(const PulseSimpleDevice::Options& options) {
+  ToneWriter::Options writing;
+  writing.buffer_frames = static_cast<std::size_t>(options.buffer_frames);
+  writing.start_frames = static_cast<std::size_t>(options.start_frames);
+  writing.buffer_time = std::chrono::microseconds(static_cast<std::int64_t>(options.buffer_frames) *
+                                                  1'000'000 / options.sample_rate_hz);
+  return writing;
+}
+}  // namespace
+
 PulseSimpleDevice::PulseSimpleDevice(const Options& options)
-    : options_(options), buffer_(static_cast<std::size_t>(options.buffer_frames)) {}
+    : options_(options),
+      tones_(writer_options(options), [this](const std::int16_t* samples, std::size_t frames) {
+        // Blocks until the server has room for it.
+        return pulse_library()->simple_write(stream_, samples, frames * sizeof(std::int16_t),
+                                             nullptr) >= 0;
+      }) {}
 
 PulseSimpleDevice::~PulseSimpleDevice() {
   close();
@@ -30,9 +47,12 @@ bool PulseSimpleDevice::open(Render render, void* context) {
   pa_buffer_attr buffering{};
   buffering.maxlength = static_cast<std::uint32_t>(-1);
   buffering.tlength = static_cast<std::uint32_t>(options_.ahead_frames) * kFrameBytes;
-  // Playing starts with the first write, and again with the first after a pause: the stream
-  // never waits to fill up before a tone sounds.
-  buffering.prebuf = write_bytes;
+  // The stream plays from the first few milliseconds written, at the start and after it has
+  // run dry: it never waits to fill up before a tone sounds.
+  buffering.prebuf =
+      static_cast<std::uint32_t>(std::min(options_.start_frames, options_.buffer_frames)) *
+      kFrameBytes;
+  // The server asks for more only once a whole write has room.
   buffering.minreq = write_bytes;
   buffering.fragsize = static_cast<std::uint32_t>(-1);
   {
@@ -41,48 +61,15 @@ bool PulseSimpleDevice::open(Render render, void* context) {
                                 &samples, nullptr, &buffering, nullptr);
   }
   if (stream_ == nullptr) return false;
-  render_ = render;
-  context_ = context;
-  closing_.store(false);
-  writer_ = std::thread([this] { write_until_closed(); });
+  tones_.reopen();
+  writer_ = std::thread([this, render, context] { tones_.run(render, context); });
   return true;
-}
-
-void PulseSimpleDevice::write_until_closed() {
-  const PulseLibrary* pulse = pulse_library();
-  const auto buffer_time = std::chrono::microseconds(static_cast<std::int64_t>(buffer_.size()) *
-                                                     1'000'000 / options_.sample_rate_hz);
-  bool lost = false;
-  bool idle_already = true;  // the stream's end holds nothing queued
-  auto next = std::chrono::steady_clock::now();
-  while (!closing_.load(std::memory_order_acquire)) {
-    const bool idle = render_(context_, buffer_.data(), buffer_.size()) == 0;
-    // Silence for want of tones, after a buffer of it, is not sent: the stream runs dry,
-    // costs the server nothing, and plays the next tone as soon as it is written, where
-    // silence sent ahead would hold the tone behind it. The silences within a tune are
-    // queued entries, and are sent.
-    if (!lost && !(idle && idle_already)) {
-      // Blocks until the server has room for it.
-      if (pulse->simple_write(stream_, buffer_.data(), buffer_.size() * sizeof(std::int16_t),
-                              nullptr) >= 0) {
-        idle_already = idle;
-        next = std::chrono::steady_clock::now();
-        continue;
-      }
-      // The server went away: the rest plays into nothing, so that the sink's timeline goes
-      // on and it closes this device once the tones have ended, as if they had played. The
-      // next tone connects afresh.
-      lost = true;
-    }
-    // Nothing sent: the rendering keeps the speaker's pace.
-    next += buffer_time;
-    std::this_thread::sleep_until(next);
-  }
 }
 
 void PulseSimpleDevice::close() {
   if (stream_ == nullptr) return;
-  closing_.store(true, std::memory_order_release);
+  tones_.close();
+  // A write that waits for room ends within one write's time.
   if (writer_.joinable()) writer_.join();
   pulse_library()->simple_free(stream_);
   stream_ = nullptr;

@@ -1,31 +1,34 @@
 #pragma once
-#include <atomic>
-#include <cstdint>
 #include <thread>
-#include <vector>
 
 #include "audio/sound_device.h"
+#include "audio/tone_writer.h"
 
 struct pa_simple;
 
 namespace kc {
 
 // The machine's sound through a PulseAudio server (or PipeWire's), by its simple client
-// library. While open, a thread of this device renders a short buffer and writes it to the
-// server, which takes it as soon as it has room; silence for want of tones it renders at the
-// speaker's pace but does not send. Closing ends the stream and the connection, so that
-// nothing wakes while no sound plays.
+// library. While open, a thread of this device renders the queued tones and writes them to
+// the server in long pieces, as far ahead of the speaker as the server takes: every write
+// wakes this thread and the client library's, and a round's stream of notes would otherwise
+// wake them fifty times a second. Only the tones are sent, never silence for want of them, so
+// a tone queued after the last has been written goes straight out and plays as soon as the
+// stream reaches it. Closing ends the stream and the connection, so that nothing wakes while
+// no sound plays.
 class PulseSimpleDevice final : public SoundDevice {
  public:
   struct Options {
     int sample_rate_hz = 48'000;
-    // What one write carries: 21 ms at 48 kHz. Each write wakes two threads (this device's
-    // and the client library's), so smaller costs more while tones play; silence is not
-    // written, so it adds nothing to a beep's wait after a pause.
-    int buffer_frames = 1024;
-    // How far ahead of the speaker the writes run at most while tones play: room for one
-    // late wake-up of this thread on a busy machine without a gap in the sound.
-    int ahead_frames = 2048;
+    // The most one write carries: 200 ms at 48 kHz. A close waits for a write that waits
+    // for room, so at most this long.
+    int buffer_frames = 9'600;
+    // How far ahead of the speaker the writes run at most: two writes, so that the next is
+    // written while the last still plays.
+    int ahead_frames = 19'200;
+    // What the server waits for before it plays a stream that has run dry: 5 ms, so a beep
+    // after a pause sounds at once; a tone shorter than that is sent with silence after it.
+    int start_frames = 240;
   };
 
   explicit PulseSimpleDevice(const Options& options);
@@ -39,16 +42,13 @@ class PulseSimpleDevice final : public SoundDevice {
   void close() override;
   int sample_rate_hz() const override { return options_.sample_rate_hz; }
   int buffer_frames() const override { return options_.buffer_frames; }
+  void wake() override { tones_.wake(); }
+  int frames_ahead() const override { return options_.ahead_frames; }
 
  private:
-  void write_until_closed();
-
   Options options_;
   pa_simple* stream_ = nullptr;
-  Render render_ = nullptr;
-  void* context_ = nullptr;
-  std::vector<std::int16_t> buffer_;
-  std::atomic<bool> closing_{false};
+  ToneWriter tones_;
   std::thread writer_;
 };
 

@@ -24,6 +24,15 @@ class SoundDevice {
   virtual int sample_rate_hz() const = 0;
   // The most frames one call of `render` is asked for (once opened).
   virtual int buffer_frames() const = 0;
+  // A tone was queued while the device is open. A device that waits between renders while
+  // nothing plays renders again at once, so that the tone does not wait out that pause; one
+  // that asks on the sound system's clock has nothing to do. Called on the game's thread:
+  // must not block.
+  virtual void wake() {}
+  // How far ahead of the speaker the renders may run: what was rendered last is heard that
+  // much later. A sink that closes the device after a stretch of silence waits that long
+  // besides, so that nothing written is cut off.
+  virtual int frames_ahead() const { return 0; }
 };
 
 }  // namespace kc
