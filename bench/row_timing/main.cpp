@@ -23,8 +23,9 @@
 // (30 x 100 by default; at least 25 x 80). --sound-server plays with a PulseAudio server of
 // its own (a null sink), which the game reaches as it would a desktop's; without it the game
 // finds whatever this machine has. The processor time and wake-ups are the whole process's,
-// every thread counted, the sound's included. --floor runs keycascade_wake_floor (built beside
-// this program) right after, so the rows can be set against the floor of the same run.
+// every thread counted, the sound's included. --floor runs the floor (floor_beside.h) beside
+// the game, and sets the game's processor time against it over the same seconds, from the
+// first round's start to the last one's end.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +35,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +43,7 @@
 #include "audio/audio_output.h"
 #include "console/console.h"
 #include "game/skill.h"
+#include "row_timing/floor_beside.h"
 #include "row_timing/process_figures.h"
 #include "row_timing/report.h"
 #include "row_timing/round_figures.h"
@@ -118,6 +119,7 @@ int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* 
   console.play_tune("MB");
 
   std::vector<RoundFigures> rounds;
+  if (write(ready_fd, "r", 1) != 1) return 1;
   for (const Plan& p : plan) {
     rounds.push_back(kc::bench::play_round(console, timing, p.type, *p.skill));
   }
@@ -200,6 +202,11 @@ int main(int argc, char** argv) {
   int ready[2];
   if (pipe(report) != 0 || pipe(ready) != 0) return 1;
   const std::vector<pid_t> busy = kc::bench::start_load(options.load);
+  std::unique_ptr<kc::bench::FloorBeside> floor;
+  if (options.floor) {
+    floor = std::make_unique<kc::bench::FloorBeside>(
+        kc::test::TerminalSize{options.lines, options.columns});
+  }
   kc::test::PtyChild child(
       [&] {
         close(report[0]);
@@ -236,7 +243,14 @@ int main(int argc, char** argv) {
   std::int64_t sample_due = -1;
   kc::bench::SchedSample wait_from;
   kc::bench::SchedSample wait_to;
-  pollfd fds[3] = {{master, POLLIN, 0}, {report[0], POLLIN, 0}, {ready[0], POLLIN, 0}};
+  // The game and the floor over the rounds' seconds.
+  kc::bench::SchedSample rounds_from[2];
+  kc::bench::SchedSample rounds_to[2];
+  const pid_t floor_pid = floor && floor->started() ? floor->pid() : -1;
+  pollfd fds[4] = {{master, POLLIN, 0},
+                   {report[0], POLLIN, 0},
+                   {ready[0], POLLIN, 0},
+                   {floor_pid > 0 ? floor->master() : -1, POLLIN, 0}};
   bool report_open = true;
   for (;;) {
     int timeout_ms = -1;
@@ -244,7 +258,7 @@ int main(int argc, char** argv) {
     if (due >= 0) {
       timeout_ms = static_cast<int>(std::max<std::int64_t>(0, (due - steady_us() + 999) / 1000));
     }
-    if (poll(fds, 3, timeout_ms) < 0 && errno != EINTR) break;
+    if (poll(fds, 4, timeout_ms) < 0 && errno != EINTR) break;
     char buffer[4096];
     if (sample_due >= 0 && steady_us() >= sample_due) {
       wait_from = kc::bench::sched_sample(child.pid());
@@ -257,14 +271,23 @@ int main(int argc, char** argv) {
       key_due = -1;
     }
     if (fds[0].revents != 0 && read(master, buffer, sizeof buffer) <= 0) break;
+    if (fds[3].revents != 0 && read(fds[3].fd, buffer, sizeof buffer) <= 0) fds[3].fd = -1;
     if (fds[2].revents != 0) {
-      if (read(ready[0], buffer, sizeof buffer) > 0) {
-        // The first moments belong to getting into the wait; the scheduler's own count
-        // of the child's time then covers the wait alone.
-        sample_due = steady_us() + kSettleUs;
-        key_due = steady_us() + wait_us;
-      } else {
+      const ssize_t n = read(ready[0], buffer, sizeof buffer);
+      if (n <= 0) {
         fds[2].fd = -1;
+      } else {
+        // 'r': the rounds begin; 'w': they are over, and the wait for a key begins.
+        const bool rounds_begin = buffer[0] == 'r';
+        kc::bench::SchedSample* at = rounds_begin ? rounds_from : rounds_to;
+        at[0] = kc::bench::sched_sample(child.pid());
+        if (floor_pid > 0) at[1] = kc::bench::sched_sample(floor_pid);
+        if (!rounds_begin) {
+          // The first moments belong to getting into the wait; the scheduler's own count
+          // of the child's time then covers the wait alone.
+          sample_due = steady_us() + kSettleUs;
+          key_due = steady_us() + wait_us;
+        }
       }
     }
     if (report_open && fds[1].revents != 0) {
@@ -278,6 +301,7 @@ int main(int argc, char** argv) {
     }
   }
   const int status = child.wait();
+  floor.reset();
   kc::bench::stop_load(busy);
   for (;;) {
     char buffer[4096];
@@ -301,11 +325,14 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(wait_to.slices - wait_from.slices));
   }
   if (server) std::printf("sound server: a private PulseAudio with a null sink\n");
-  if (options.floor) {
-    std::fflush(stdout);
-    const std::string floor =
-        (std::filesystem::path(argv[0]).parent_path() / "keycascade_wake_floor").string();
-    if (std::system((floor + " 300").c_str()) != 0) std::printf("(no floor: %s)\n", floor.c_str());
+  if (floor_pid > 0) {
+    const double game = kc::bench::us_per_row(rounds_from[0], rounds_to[0]);
+    const double beside = kc::bench::us_per_row(rounds_from[1], rounds_to[1]);
+    std::printf(
+        "over the rounds' %.1f s, processor time every 20 ms, every thread:\n"
+        "  the game %.1f us, the floor beside it %.1f us (a sleep and the 18-byte write): %.2fx\n",
+        static_cast<double>(rounds_to[0].at_us - rounds_from[0].at_us) / 1e6, game, beside,
+        beside > 0 ? game / beside : 0.0);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -1,0 +1,47 @@
+#include "row_timing/floor_beside.h"
+
+#include <sys/prctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <ctime>
+
+namespace kc::bench {
+namespace {
+
+int sleep_and_write_forever() {
+  // The terminal as the game sets it (no echo, no line discipline) and the same 1 ns of
+  // timer slack.
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    cfmakeraw(&modes);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  }
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  timespec at{};
+  clock_gettime(CLOCK_MONOTONIC, &at);
+  for (;;) {
+    at.tv_nsec += FloorBeside::kRowUs * 1'000;
+    if (at.tv_nsec >= 1'000'000'000) {
+      at.tv_nsec -= 1'000'000'000;
+      ++at.tv_sec;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    // The frame that moves one letter down a row.
+    const char frame[] = "\x1B[23;41H \x1B[24;41HX";
+    if (write(STDOUT_FILENO, frame, sizeof frame - 1) < 0) return 1;
+  }
+}
+
+}  // namespace
+
+FloorBeside::FloorBeside(test::TerminalSize size) : child_(&sleep_and_write_forever, size) {}
+
+double us_per_row(const SchedSample& from, const SchedSample& to) {
+  const std::int64_t elapsed_us = to.at_us - from.at_us;
+  if (!from.ok || !to.ok || elapsed_us <= 0) return 0.0;
+  const double rows = static_cast<double>(elapsed_us) / FloorBeside::kRowUs;
+  return static_cast<double>(to.run_ns - from.run_ns) / 1000.0 / rows;
+}
+
+}  // namespace kc::bench
