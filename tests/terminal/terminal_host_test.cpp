@@ -37,6 +37,7 @@
 namespace kc {
 namespace {
 
+using test::read_calls;
 using test::write_calls;
 
 // Lines between the test and the child, over a pair of pipes.
@@ -561,6 +562,107 @@ INSTANTIATE_TEST_SUITE_P(Moments, KeysAroundWaits,
                          [](const ::testing::TestParamInfo<KeyCase>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+// The read system calls `body` makes, those of reading the count itself left out; -1 where
+// the system does not count them.
+long reads_during(const std::function<void()>& body) {
+  const long first = read_calls();
+  const long second = read_calls();
+  body();
+  const long third = read_calls();
+  if (first < 0) return -1;
+  return (third - second) - (second - first);
+}
+
+// Waits (at most 10 s) until the terminal holds `count` bytes for the child to read.
+bool wait_for_bytes_pending(int count) {
+  for (int tries = 0; tries < 10'000; ++tries) {
+    int pending = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending >= count) return true;
+    pollfd any{STDIN_FILENO, POLLIN, 0};
+    poll(&any, 1, 1);
+  }
+  return false;
+}
+
+// A row of a round is a wait and a frame: a wait that the terminal sends nothing during reads
+// nothing, and what it sends is read in one go, however many keys it holds, a whole sequence
+// among them.
+TEST(TerminalHostOnATerminal, ReadsTheTerminalOnlyWhenItHasSentSomething) {
+  constexpr int kRows = 40;
+  const std::string typed = "\x1BOPab";  // F1, a, b
+  ChildOnTerminal child(
+      [&typed](TerminalHost& host, const Channel& channel) {
+        ScreenModel screen;
+        host.present(screen);
+        host.take_keys();
+        long writes = write_calls();
+        const long quiet_reads = reads_during([&] {
+          for (int row = 1; row <= kRows; ++row) {
+            host.wait_for_key(host.now_us() + 1'000);
+            screen.poke(1, 10, static_cast<char>('A' + row % 26));  // a frame each row
+            host.present(screen);
+          }
+        });
+        if (writes >= 0) writes = write_calls() - writes;
+        channel.send("quiet");
+        channel.receive();  // typed
+        const bool all_there = wait_for_bytes_pending(static_cast<int>(typed.size()));
+        bool found = false;
+        const long typed_reads =
+            reads_during([&] { found = host.wait_for_key(host.now_us() + 5'000'000); });
+        std::string keys;
+        for (const PcKey& key : host.take_keys())
+          keys += std::to_string(key.code) + ":" + std::to_string(key.scan) + ",";
+        return "quiet_reads=" + std::to_string(quiet_reads) + " writes=" + std::to_string(writes) +
+               " all_there=" + std::to_string(all_there) + " found=" + std::to_string(found) +
+               " typed_reads=" + std::to_string(typed_reads) + " keys=" + keys;
+      },
+      "xterm-256color");
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.channel().receive(), "quiet");
+  child.type(typed);
+  child.channel().send("typed");
+  KC_REPORT_OR_SKIP(report, child);
+  if (report["quiet_reads"] == "-1") GTEST_SKIP() << "no count of read calls on this system";
+  EXPECT_EQ(report["quiet_reads"], "0");
+  EXPECT_EQ(report["writes"], std::to_string(kRows)) << "one write a frame, and no more";
+  ASSERT_EQ(report["all_there"], "1");
+  EXPECT_EQ(report["found"], "1");
+  EXPECT_EQ(report["typed_reads"], "1");
+  EXPECT_EQ(report["keys"], "0:59,97:0,98:0,");
+}
+
+// A lone ESC, or one with a letter after it, is taken as typed once nothing more has come for
+// a moment: the wait wakes for that moment, however far off its own deadline is.
+TEST(TerminalHostOnATerminal, TakesALoneEscapeOnceItsMomentHasPassed) {
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel& channel) {
+        host.present(ScreenModel{});
+        std::string report;
+        for (const char* step : {"lone", "letter"}) {
+          channel.send(step);
+          const std::int64_t give_up = host.now_us() + 10'000'000;
+          std::string keys;
+          bool found = true;
+          while (keys.size() < (step[0] == 'l' ? 1u : 2u) && found) {
+            found = host.wait_for_key(give_up);
+            for (const PcKey& key : host.take_keys()) keys += std::to_string(key.code) + ",";
+          }
+          report += std::string(step) + "=" + keys + (found ? "" : "missed") + " ";
+        }
+        return report;
+      },
+      "xterm-256color");
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.channel().receive(), "lone");
+  child.type("\x1B");
+  ASSERT_EQ(child.channel().receive(), "letter");
+  child.type("\x1Bx");
+  KC_REPORT_OR_SKIP(report, child);
+  EXPECT_EQ(report["lone"], "27,");
+  EXPECT_EQ(report["letter"], "27,120,");
+}
 
 // A key typed while the game was busy, with no wait between its looks at the keyboard, is
 // handed over at the next look: the keyboard's rules for keys that wait behind a busy moment
