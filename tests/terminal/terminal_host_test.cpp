@@ -634,22 +634,21 @@ TEST(TerminalHostOnATerminal, ReadsTheTerminalOnlyWhenItHasSentSomething) {
 }
 
 // A lone ESC, or one with a letter after it, is taken as typed once nothing more has come for
-// a moment: the wait wakes for that moment, however far off its own deadline is.
+// a moment: the wait wakes for that moment, long before its own deadline.
 TEST(TerminalHostOnATerminal, TakesALoneEscapeOnceItsMomentHasPassed) {
   ChildOnTerminal child(
       [](TerminalHost& host, const Channel& channel) {
         host.present(ScreenModel{});
         std::string report;
-        for (const char* step : {"lone", "letter"}) {
+        for (const std::string step : {"lone", "letter"}) {
           channel.send(step);
           const std::int64_t give_up = host.now_us() + 10'000'000;
           std::string keys;
-          bool found = true;
-          while (keys.size() < (step[0] == 'l' ? 1u : 2u) && found) {
-            found = host.wait_for_key(give_up);
+          while (keys.size() < (step == "lone" ? 3u : 7u) && host.wait_for_key(give_up)) {
             for (const PcKey& key : host.take_keys()) keys += std::to_string(key.code) + ",";
           }
-          report += std::string(step) + "=" + keys + (found ? "" : "missed") + " ";
+          const bool early = host.now_us() < give_up;
+          report += step + "=" + keys + " " + step + "_early=" + std::to_string(early) + " ";
         }
         return report;
       },
@@ -661,7 +660,9 @@ TEST(TerminalHostOnATerminal, TakesALoneEscapeOnceItsMomentHasPassed) {
   child.type("\x1Bx");
   KC_REPORT_OR_SKIP(report, child);
   EXPECT_EQ(report["lone"], "27,");
+  EXPECT_EQ(report["lone_early"], "1") << "the wait ran to its deadline";
   EXPECT_EQ(report["letter"], "27,120,");
+  EXPECT_EQ(report["letter_early"], "1");
 }
 
 // A key typed while the game was busy, with no wait between its looks at the keyboard, is
