@@ -511,7 +511,7 @@ TEST_P(KeysAroundWaits, AreFoundAsSoonAsTheyArrive) {
   const KeyCase c = GetParam();
   ChildOnTerminal child([&c](TerminalHost& host, const Channel& channel) {
     host.present(ScreenModel{});
-    host.take_keys();  // nothing yet: curses has been asked and had nothing
+    host.take_keys();  // nothing yet: the terminal has been read and had nothing
     channel.send("ready");
     if (c.typed == Typed::kDuringASleep) host.sleep_until(host.now_us() + 300'000);
     channel.receive();  // the test has typed, or will do so during the wait
@@ -552,7 +552,7 @@ TEST_P(KeysAroundWaits, AreFoundAsSoonAsTheyArrive) {
 INSTANTIATE_TEST_SUITE_P(Moments, KeysAroundWaits,
                          ::testing::Values(
                              // Typed while the game was busy after its last look at the keyboard:
-                             // the wait ends at once, although curses was last found empty.
+                             // the wait ends at once, although the terminal was last found empty.
                              KeyCase{"TypedBeforeTheWait", Typed::kBeforeTheWait, true, 0, 500},
                              // Typed while the host slept without watching the keyboard.
                              KeyCase{"TypedDuringASleep", Typed::kDuringASleep, true, 0, 500},
