@@ -14,7 +14,7 @@
 //
 //   keycascade_row_timing [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words]
 //                         [--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS]
-//                         [--sound-server] [--floor] [--typing=MS]
+//                         [--sound-server] [--floor] [--typing=MS] [--typed=BYTES]
 //
 // --quick plays three rounds (Beginning and Advanced letters, Advanced words) and waits 3 s
 // for a key, instead of all six rounds and 10 s. --load starts N busy processes (one per
@@ -25,7 +25,8 @@
 // finds whatever this machine has. The processor time and wake-ups are the whole process's,
 // every thread counted, the sound's included. --floor runs keycascade_wake_floor (built beside
 // this program) right after, so the rows can be set against the floor of the same run.
-// --typing types a q every MS milliseconds while the rounds play, for what keys cost a row.
+// --typing types a q (or the bytes --typed gives, a key's sequence say) every MS milliseconds
+// while the rounds play, for what keys cost a row.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +75,7 @@ struct Options {
   bool sound_server = false;
   bool floor = false;
   int typing_ms = 0;
+  std::string typed = "q";
 };
 
 struct Plan {
@@ -164,6 +166,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.load = std::atoi(arg.c_str() + 7);
     } else if (arg.rfind("--typing=", 0) == 0 && std::atoi(arg.c_str() + 9) > 0) {
       options.typing_ms = std::atoi(arg.c_str() + 9);
+    } else if (arg.rfind("--typed=", 0) == 0 && arg.size() > 8) {
+      options.typed = arg.substr(8);
     } else if (arg.rfind("--csv=", 0) == 0) {
       options.csv = arg.substr(6);
     } else if (arg.rfind("--only=", 0) == 0) {
@@ -177,7 +181,7 @@ bool parse(int argc, char** argv, Options& options) {
       std::fprintf(stderr,
                    "usage: %s [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words] "
                    "[--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS] "
-                   "[--sound-server] [--floor] [--typing=MS]\n",
+                   "[--sound-server] [--floor] [--typing=MS] [--typed=BYTES]\n",
                    argv[0]);
       return false;
     }
@@ -264,7 +268,8 @@ int main(int argc, char** argv) {
       key_due = -1;
     }
     if (type_due >= 0 && steady_us() >= type_due) {
-      if (write(master, "q", 1) != 1) break;
+      const std::string& typed = options.typed;
+      if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) break;
       type_due += typing_us;
     }
     if (fds[0].revents != 0 && read(master, buffer, sizeof buffer) <= 0) break;

@@ -32,7 +32,7 @@ class CursesSession {
   // The terminal shows the characters of the PC set that lie outside ASCII.
   bool utf8() const { return utf8_; }
   // The terminal sends each character as one byte, of Latin-1: a terminal that itself runs in
-  // the plain C locale, whose characters above 127 that locale itself has none of.
+  // the plain C locale.
   bool reads_bytes() const { return reads_bytes_; }
   // The default and cursor colours the terminal reported at the start, where it did.
   const UsersColours& users_colours() const { return users_colours_; }

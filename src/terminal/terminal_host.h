@@ -107,9 +107,10 @@ class TerminalHost final : public Host {
   // or a wait that ended with nothing from it.
   std::int64_t drained_at_us_ = 0;
   // A key that comes within this long of such a moment is handed over at the next look, as if
-  // it had come that much later, which no player can tell. A round's row looks at the end of
-  // its wait and again as the next row starts, tens of microseconds apart: the second look, a
-  // system call a row, is saved. A wait sees a key at once, so a round judges it the same.
+  // it had come that much later, which no player can tell. A round's row learns at the end of
+  // its wait that nothing came, and would look again as the next row starts, tens of
+  // microseconds later: that look, a system call a row, is saved. A wait sees a key at once,
+  // so a round judges it the same.
   static constexpr std::int64_t kStillDrainedUs = 1'000;
   bool restored_ = false;
 };
