@@ -210,6 +210,7 @@ bool TerminalHost::found_nothing_just_now() {
 }
 
 void TerminalHost::hand_over_decoded() {
+  if (decoded_.empty()) return;
   // While the notice of a too small terminal stands, the player cannot see the screen the
   // keys would act on: they are dropped, not typed blind.
   if (layout_frame(LINES, COLS).fits) {
