@@ -219,7 +219,7 @@ void TerminalHost::hand_over_decoded() {
   decoded_.clear();
 }
 
-void TerminalHost::read_terminal(bool announced) {
+void TerminalHost::read_terminal() {
   // The terminal never makes a read wait (curses_session.h): it returns what has come, or
   // nothing. One read takes everything a wait found unless it fills the buffer.
   char bytes[4096];
@@ -229,16 +229,16 @@ void TerminalHost::read_terminal(bool announced) {
       decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), now_us(), decoded_);
       hand_over_decoded();
       if (static_cast<std::size_t>(n) < sizeof bytes) break;
-      announced = false;
       continue;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       input_drained_ = false;  // whatever there is waits for the next look
       return;
     }
-    // Nothing where a wait said something had come is the end of the input, as an error
-    // (EIO once the terminal has gone) is.
-    if (n < 0 || announced) hung_up_ = true;
+    // An error is the terminal gone (EIO once it has hung up). Nothing read is not: the
+    // terminal drops what was typed when Ctrl+C or Ctrl+Z comes, even between a wait that
+    // saw it and the read; a terminal that has really gone says so at the next wait.
+    if (n < 0) hung_up_ = true;
     break;
   }
   input_drained_ = true;
@@ -252,7 +252,7 @@ void TerminalHost::settle_held_keys() {
 
 std::vector<PcKey> TerminalHost::take_keys() {
   check_quit();
-  if (!found_nothing_just_now()) read_terminal(false);
+  if (!found_nothing_just_now()) read_terminal();
   settle_held_keys();
   tick_audio();
   std::vector<PcKey> keys;
@@ -312,7 +312,7 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us) {
   // waits but for a look after a while without one (take_keys): a wait that ran out, or woke
   // for a signal alone, saw that nothing had come.
   if ((fds[1].revents & POLLIN) != 0) {
-    read_terminal(true);
+    read_terminal();
   } else {
     input_drained_ = true;
     drained_at_us_ = now_us();

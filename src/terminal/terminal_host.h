@@ -57,9 +57,8 @@ class TerminalHost final : public Host {
   // The terminal was found to have sent nothing so short a while ago that looking again
   // would tell nothing a player could notice.
   bool found_nothing_just_now();
-  // Reads what the terminal has sent into the decoder; `announced`: a wait has just said
-  // something came.
-  void read_terminal(bool announced);
+  // Reads what the terminal has sent into the decoder.
+  void read_terminal();
   // Takes a held ESC, or the start of a sequence, as typed once its moment has come.
   void settle_held_keys();
   // Moves the keys just decoded to those the game is handed.

@@ -576,13 +576,13 @@ long reads_during(const std::function<void()>& body) {
 
 // Waits (at most 10 s) until the terminal holds `count` bytes for the child to read.
 bool wait_for_bytes_pending(int count) {
-  for (int tries = 0; tries < 10'000; ++tries) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
     int pending = 0;
     if (ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending >= count) return true;
-    pollfd any{STDIN_FILENO, POLLIN, 0};
-    poll(&any, 1, 1);
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    poll(nullptr, 0, 1);  // a millisecond for the rest to arrive
   }
-  return false;
 }
 
 // A row of a round is a wait and a frame: a wait that the terminal sends nothing during reads
