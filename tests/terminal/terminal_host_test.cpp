@@ -665,6 +665,24 @@ TEST(TerminalHostOnATerminal, TakesALoneEscapeOnceItsMomentHasPassed) {
   EXPECT_EQ(report["letter_early"], "1");
 }
 
+// A terminal that hangs up ends the game as its hang-up signal would, even where that signal
+// never arrives (blocked here, as a launcher may leave it): the wait sees the terminal gone.
+TEST(TerminalHostOnATerminal, EndsWhenTheTerminalHangsUp) {
+  ChildOnTerminal child([](TerminalHost& host, const Channel&) {
+    host.present(ScreenModel{});
+    sigset_t hang_up{};
+    sigemptyset(&hang_up);
+    sigaddset(&hang_up, SIGHUP);
+    sigprocmask(SIG_BLOCK, &hang_up, nullptr);
+    // Hanging up one's own terminal takes the right to configure terminals (root has it).
+    if (vhangup() != 0) return std::string("unavailable=no right to hang up the terminal");
+    const bool found = host.wait_for_key(host.now_us() + 10'000'000);
+    return "returned=" + std::to_string(found);
+  });
+  KC_REPORT_OR_SKIP(report, child);
+  EXPECT_EQ(report["quit"], std::to_string(SIGHUP)) << "returned=" << report["returned"];
+}
+
 // A key typed while the game was busy, with no wait between its looks at the keyboard, is
 // handed over at the next look: the keyboard's rules for keys that wait behind a busy moment
 // see it there.
