@@ -667,13 +667,16 @@ TEST(TerminalHostOnATerminal, TakesALoneEscapeOnceItsMomentHasPassed) {
 
 // A terminal that hangs up ends the game as its hang-up signal would, even where that signal
 // never arrives (blocked here, as a launcher may leave it): the wait sees the terminal gone.
+// The hang-up's SIGCONT is held back too, since the redraw it brings would find the terminal
+// gone on its own.
 TEST(TerminalHostOnATerminal, EndsWhenTheTerminalHangsUp) {
   ChildOnTerminal child([](TerminalHost& host, const Channel&) {
     host.present(ScreenModel{});
-    sigset_t hang_up{};
-    sigemptyset(&hang_up);
-    sigaddset(&hang_up, SIGHUP);
-    sigprocmask(SIG_BLOCK, &hang_up, nullptr);
+    sigset_t held{};
+    sigemptyset(&held);
+    sigaddset(&held, SIGHUP);
+    sigaddset(&held, SIGCONT);
+    sigprocmask(SIG_BLOCK, &held, nullptr);
     // Hanging up one's own terminal takes the right to configure terminals (root has it).
     if (vhangup() != 0) return std::string("unavailable=no right to hang up the terminal");
     const bool found = host.wait_for_key(host.now_us() + 10'000'000);
