@@ -14,7 +14,7 @@
 //
 //   keycascade_row_timing [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words]
 //                         [--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS]
-//                         [--sound-server] [--floor]
+//                         [--sound-server] [--floor] [--typing=MS] [--typed=BYTES]
 //
 // --quick plays three rounds (Beginning and Advanced letters, Advanced words) and waits 3 s
 // for a key, instead of all six rounds and 10 s. --load starts N busy processes (one per
@@ -25,7 +25,8 @@
 // finds whatever this machine has. The processor time and wake-ups are the whole process's,
 // every thread counted, the sound's included. --floor runs the floor (floor_beside.h) beside
 // the game, and sets the game's processor time against it over the same seconds, from the
-// first round's start to the last one's end.
+// first round's start to the last one's end. --typing types a q (or the bytes --typed gives,
+// a key's sequence say) every MS milliseconds while the rounds play, for what keys cost a row.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,8 @@ struct Options {
   int columns = 100;
   bool sound_server = false;
   bool floor = false;
+  int typing_ms = 0;
+  std::string typed = "q";
 };
 
 struct Plan {
@@ -162,6 +165,10 @@ bool parse(int argc, char** argv, Options& options) {
       options.load = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     } else if (arg.rfind("--load=", 0) == 0) {
       options.load = std::atoi(arg.c_str() + 7);
+    } else if (arg.rfind("--typing=", 0) == 0 && std::atoi(arg.c_str() + 9) > 0) {
+      options.typing_ms = std::atoi(arg.c_str() + 9);
+    } else if (arg.rfind("--typed=", 0) == 0 && arg.size() > 8) {
+      options.typed = arg.substr(8);
     } else if (arg.rfind("--csv=", 0) == 0) {
       options.csv = arg.substr(6);
     } else if (arg.rfind("--only=", 0) == 0) {
@@ -175,7 +182,7 @@ bool parse(int argc, char** argv, Options& options) {
       std::fprintf(stderr,
                    "usage: %s [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words] "
                    "[--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS] "
-                   "[--sound-server] [--floor]\n",
+                   "[--sound-server] [--floor] [--typing=MS] [--typed=BYTES]\n",
                    argv[0]);
       return false;
     }
@@ -241,6 +248,8 @@ int main(int argc, char** argv) {
   std::string figures;
   std::int64_t key_due = -1;
   std::int64_t sample_due = -1;
+  const std::int64_t typing_us = static_cast<std::int64_t>(options.typing_ms) * 1000;
+  std::int64_t type_due = typing_us > 0 ? steady_us() + typing_us : -1;
   kc::bench::SchedSample wait_from;
   kc::bench::SchedSample wait_to;
   // The game and the floor over the rounds' seconds.
@@ -254,7 +263,8 @@ int main(int argc, char** argv) {
   bool report_open = true;
   for (;;) {
     int timeout_ms = -1;
-    const std::int64_t due = sample_due >= 0 ? sample_due : key_due;
+    std::int64_t due = sample_due >= 0 ? sample_due : key_due;
+    if (type_due >= 0 && (due < 0 || type_due < due)) due = type_due;
     if (due >= 0) {
       timeout_ms = static_cast<int>(std::max<std::int64_t>(0, (due - steady_us() + 999) / 1000));
     }
@@ -270,6 +280,11 @@ int main(int argc, char** argv) {
       if (write(master, "x", 1) != 1) break;
       key_due = -1;
     }
+    if (type_due >= 0 && steady_us() >= type_due) {
+      const std::string& typed = options.typed;
+      if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) break;
+      type_due += typing_us;
+    }
     if (fds[0].revents != 0 && read(master, buffer, sizeof buffer) <= 0) break;
     if (fds[3].revents != 0 && read(fds[3].fd, buffer, sizeof buffer) <= 0) fds[3].fd = -1;
     if (fds[2].revents != 0) {
@@ -283,6 +298,7 @@ int main(int argc, char** argv) {
         at[0] = kc::bench::sched_sample(child.pid());
         if (floor_pid > 0) at[1] = kc::bench::sched_sample(floor_pid);
         if (!rounds_begin) {
+          type_due = -1;  // the rounds are over
           // The first moments belong to getting into the wait; the scheduler's own count
           // of the child's time then covers the wait alone.
           sample_due = steady_us() + kSettleUs;

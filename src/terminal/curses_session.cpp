@@ -16,10 +16,6 @@
 namespace kc {
 namespace {
 
-// Curses waits this long after ESC for the rest of a key's sequence; a lone ESC is acted on
-// after it. Terminals send a whole sequence at once, so a short wait is enough.
-constexpr int kEscapeDelayMs = 25;
-
 // How long a terminal has to answer a question (its colours; in the plain C locale, whether it
 // decodes UTF-8): a terminal answers within milliseconds, even over a slow network; one that
 // never answers costs the start-up no more than this.
@@ -110,18 +106,22 @@ void CursesSession::set_modes() {
   noecho();
   nonl();  // Enter arrives as 13, as on a PC
   intrflush(stdscr, FALSE);
+  // The keypad in its transmit mode, which the description's key strings are written for:
+  // the host matches them (key_strings.h). Curses itself reads no key.
   keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  set_escdelay(kEscapeDelayMs);
   // Curses draws no frame of the game (the host writes each one itself, terminal_output.h),
   // only the full-screen mode's first clear below and what endwin sends; a key already
   // waiting must not make it break off even those.
   typeahead(-1);
-  // Flow control off, so Ctrl+S and Ctrl+Q reach the game as keys; curses is told that this
-  // is now its mode, so a return from suspension keeps it.
+  // Flow control off, so Ctrl+S and Ctrl+Q reach the game as keys; and a read that never
+  // waits, returning what has come or nothing, which the terminal's own settings give without
+  // touching the flags of a descriptor the shell shares. Curses is told that this is now its
+  // mode, so a return from suspension keeps it.
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    modes.c_cc[VMIN] = 0;
+    modes.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }

@@ -15,7 +15,8 @@ struct TerminalUnavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Curses on the terminal of standard input and output, set up as the game needs it, and the
+// Curses on the terminal of standard input and output, set up as the game needs it (keys one
+// by one without echo, a read that never waits, the keypad's transmit mode), and the
 // terminal put back exactly as it was found when it ends: curses restores most of it, and
 // the settings saved at the start are then written back whole, so nothing it missed stays.
 class CursesSession {
@@ -31,8 +32,7 @@ class CursesSession {
   // The terminal shows the characters of the PC set that lie outside ASCII.
   bool utf8() const { return utf8_; }
   // The terminal sends each character as one byte, of Latin-1: a terminal that itself runs in
-  // the plain C locale. Curses' reading of characters drops every byte above 127 in that
-  // locale, so its keys are read byte by byte.
+  // the plain C locale.
   bool reads_bytes() const { return reads_bytes_; }
   // The default and cursor colours the terminal reported at the start, where it did.
   const UsersColours& users_colours() const { return users_colours_; }

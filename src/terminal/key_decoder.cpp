@@ -1,64 +1,50 @@
 #include "terminal/key_decoder.h"
 
+#include <utility>
+
 #include "console/cp437.h"
-#include "terminal/curses_api.h"
 #include "terminal/key_sequences.h"
 
 namespace kc {
 namespace {
 
-struct KeyCodeEntry {
-  int key_code;
-  std::uint8_t scan;
-};
-
-// Curses key codes and the PC scan codes of the same keys. The keypad's corner keys (A1, A3,
-// C1, C3) are its Home, PgUp, End and PgDn.
-const KeyCodeEntry kKeyCodes[] = {
-    {KEY_F(1), scan::function_key(1)},
-    {KEY_F(2), scan::function_key(2)},
-    {KEY_F(3), scan::function_key(3)},
-    {KEY_F(4), scan::function_key(4)},
-    {KEY_F(5), scan::function_key(5)},
-    {KEY_F(6), scan::function_key(6)},
-    {KEY_F(7), scan::function_key(7)},
-    {KEY_F(8), scan::function_key(8)},
-    {KEY_F(9), scan::function_key(9)},
-    {KEY_F(10), scan::function_key(10)},
-    {KEY_F(11), scan::kF11},
-    {KEY_F(12), scan::kF12},
-    {KEY_UP, scan::kUp},
-    {KEY_DOWN, scan::kDown},
-    {KEY_LEFT, scan::kLeft},
-    {KEY_RIGHT, scan::kRight},
-    {KEY_HOME, scan::kHome},
-    {KEY_END, scan::kEnd},
-    {KEY_PPAGE, scan::kPageUp},
-    {KEY_NPAGE, scan::kPageDown},
-    {KEY_IC, scan::kInsert},
-    {KEY_DC, scan::kDelete},
-    {KEY_A1, scan::kHome},
-    {KEY_A3, scan::kPageUp},
-    {KEY_C1, scan::kEnd},
-    {KEY_C3, scan::kPageDown},
-    {KEY_BTAB, scan::kShiftTab},
-    // The VT220's Find and Select keys stand where a PC has Home and End.
-    {KEY_FIND, scan::kHome},
-    {KEY_SELECT, scan::kEnd},
-};
-
 constexpr char32_t kDelete = 127;
+constexpr unsigned char kEscapeByte = 27;
+// Longer than any key's sequence: bytes that go on looking like one past this (a flood of
+// parameters) are not held back any longer.
+constexpr std::size_t kLongestSequence = 32;
+
+bool is_final_byte(unsigned char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+
+// A control sequence (ESC [) or single shift (ESC O) at the start of `held`, the grammar the
+// other spellings of the keys share: its length once its final byte has come, or whether it
+// may still be one.
+struct Sequence {
+  std::size_t length = 0;
+  bool under_way = false;
+};
+
+Sequence sequence_at_start(std::string_view held) {
+  if (held.empty() || static_cast<unsigned char>(held[0]) != kEscapeByte) return {};
+  if (held.size() == 1) return {0, true};
+  if (held[1] == 'O') {
+    if (held.size() == 2) return {0, true};
+    return is_final_byte(static_cast<unsigned char>(held[2])) ? Sequence{3, false} : Sequence{};
+  }
+  if (held[1] != '[') return {};
+  for (std::size_t i = 2; i < held.size(); ++i) {
+    const auto c = static_cast<unsigned char>(held[i]);
+    // Parameters and intermediates (0x20 to 0x3F) go on, and so does the second '[' of the
+    // Linux console's function keys; a final byte ends the sequence.
+    if ((c >= 0x20 && c <= 0x3F) || (c == '[' && i == 2)) continue;
+    return is_final_byte(c) ? Sequence{i + 1, false} : Sequence{};
+  }
+  return {0, true};
+}
 
 }  // namespace
-
-std::optional<PcKey> decode_key_code(int key_code) {
-  if (key_code == KEY_BACKSPACE) return PcKey::character(code::kBackspace);
-  if (key_code == KEY_ENTER) return PcKey::character(code::kEnter);
-  for (const KeyCodeEntry& entry : kKeyCodes) {
-    if (entry.key_code == key_code) return PcKey::extended(entry.scan);
-  }
-  return std::nullopt;
-}
 
 std::optional<PcKey> decode_character(char32_t character) {
   // Most terminals send DEL for the Backspace key.
@@ -70,80 +56,92 @@ std::optional<PcKey> decode_character(char32_t character) {
   return std::nullopt;
 }
 
-void KeyDecoder::ground(CursesInput input, std::vector<PcKey>& out) {
-  if (!input.is_key_code && input.value == static_cast<char32_t>(code::kEscape)) {
-    state_ = State::kEscape;
-    held_.assign(1, PcKey::character(code::kEscape));
-    return;
+KeyDecoder::KeyDecoder(std::vector<KeyString> strings, TextEncoding encoding)
+    : strings_(std::move(strings)), text_(encoding) {}
+
+bool KeyDecoder::is_text(unsigned char byte) const {
+  // The rest of a character under way, whatever it is, but for a control, which cuts it off.
+  if (text_.within_character() && byte >= 0x20 && byte != 0x7F) return true;
+  if (byte == kEscapeByte) return false;
+  for (const KeyString& s : strings_) {
+    if (static_cast<unsigned char>(s.bytes.front()) == byte) return false;
   }
-  const std::optional<PcKey> key = input.is_key_code
-                                       ? decode_key_code(static_cast<int>(input.value))
-                                       : decode_character(static_cast<char32_t>(input.value));
-  if (key) out.push_back(*key);
+  return true;
 }
 
-void KeyDecoder::emit_held(std::vector<PcKey>& out) {
-  out.insert(out.end(), held_.begin(), held_.end());
-  held_.clear();
-  state_ = State::kGround;
+void KeyDecoder::type(unsigned char byte, std::vector<PcKey>& out) {
+  if (const auto character = text_.feed(byte)) {
+    if (const auto key = decode_character(*character)) out.push_back(*key);
+  }
 }
 
-void KeyDecoder::finish_sequence(std::uint8_t final_byte, std::vector<PcKey>& out) {
-  std::string body;
-  for (std::size_t i = 2; i < held_.size(); ++i) body.push_back(static_cast<char>(held_[i].code));
-  body.push_back(static_cast<char>(final_byte));
-  const char introducer = static_cast<char>(held_[1].code);
-  held_.clear();
-  state_ = State::kGround;
-  // A sequence of no PC key is dropped whole: its letters must not reach the game as typed.
-  if (const auto key = pc_key_of_sequence(introducer, body)) out.push_back(*key);
-}
-
-void KeyDecoder::feed(CursesInput input, std::vector<PcKey>& out) {
-  const bool is_char = !input.is_key_code;
-  const std::uint32_t c = input.value;
-  switch (state_) {
-    case State::kGround:
-      ground(input, out);
-      return;
-    case State::kEscape:
-      if (is_char && (c == '[' || c == 'O')) {
-        state_ = c == '[' ? State::kControlSequence : State::kSingleShift;
-        held_.push_back(PcKey::character(static_cast<std::uint8_t>(c)));
-        return;
-      }
-      emit_held(out);  // a plain ESC, then whatever came next
-      ground(input, out);
-      return;
-    case State::kControlSequence: {
-      // Parameters and intermediates (0x20 to 0x3F) go on, and so does the second '[' of the
-      // Linux console's function keys; a final byte (0x40 to 0x7E) ends the sequence.
-      const bool linux_function_key = c == '[' && held_.size() == 2;
-      if (is_char && ((c >= 0x20 && c <= 0x3F) || linux_function_key)) {
-        held_.push_back(PcKey::character(static_cast<std::uint8_t>(c)));
-        return;
-      }
-      if (is_char && c >= 0x40 && c <= 0x7E) {
-        finish_sequence(static_cast<std::uint8_t>(c), out);
-        return;
-      }
-      emit_held(out);  // not a sequence after all: everything as typed
-      ground(input, out);
-      return;
+KeyDecoder::Match KeyDecoder::match() const {
+  Match m;
+  const std::string_view held = held_;
+  for (const KeyString& s : strings_) {
+    if (held.size() < s.bytes.size()) {
+      if (std::string_view(s.bytes).starts_with(held)) m.could_grow = true;
+    } else if (held.starts_with(s.bytes) && s.bytes.size() > m.length) {
+      m.length = s.bytes.size();
+      m.key = s.key;
     }
-    case State::kSingleShift:
-      if (is_char && c >= 0x40 && c <= 0x7E) {
-        finish_sequence(static_cast<std::uint8_t>(c), out);
-        return;
+  }
+  // The description names the terminal's keys: the other spellings are only for what it
+  // does not list.
+  if (m.length > 0) return m;
+  const Sequence sequence = sequence_at_start(held);
+  if (sequence.under_way) m.could_grow = true;
+  if (sequence.length > 0) {
+    m.length = sequence.length;
+    m.key = pc_key_of_sequence(held[1], held.substr(2, sequence.length - 2));
+  }
+  return m;
+}
+
+void KeyDecoder::settle(bool delay_passed, std::vector<PcKey>& out) {
+  while (!held_.empty()) {
+    const Match m = match();
+    if (m.could_grow && !delay_passed) return;
+    std::size_t used = m.length;
+    if (used > 0) {
+      // A sequence of no PC key is dropped whole: its letters must not reach the game.
+      if (m.key) out.push_back(*m.key);
+    } else {
+      // No key starts here: the first byte is typed as itself, and the bytes after it that
+      // start no sequence are text too.
+      text_.abandon();
+      type(static_cast<unsigned char>(held_[0]), out);
+      used = 1;
+      while (used < held_.size() && is_text(static_cast<unsigned char>(held_[used]))) {
+        type(static_cast<unsigned char>(held_[used]), out);
+        ++used;
       }
-      emit_held(out);
-      ground(input, out);
-      return;
+    }
+    held_.erase(0, used);
   }
 }
 
-void KeyDecoder::end_of_input(std::vector<PcKey>& out) {
-  if (state_ != State::kGround) emit_held(out);
+void KeyDecoder::feed(std::string_view bytes, std::int64_t now_us, std::vector<PcKey>& out) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (held_.empty() && is_text(byte)) {
+      type(byte, out);
+      continue;
+    }
+    if (held_.empty()) text_.abandon();  // a character cut off by a sequence is dropped
+    held_.push_back(c);
+    settle(held_.size() > kLongestSequence, out);
+  }
+  if (!held_.empty()) held_at_us_ = now_us;
+}
+
+std::optional<std::int64_t> KeyDecoder::deadline_us() const {
+  if (held_.empty()) return std::nullopt;
+  return held_at_us_ + kEscapeDelayUs;
+}
+
+void KeyDecoder::time_passes(std::int64_t now_us, std::vector<PcKey>& out) {
+  if (!held_.empty() && now_us >= held_at_us_ + kEscapeDelayUs) settle(true, out);
 }
 
 }  // namespace kc

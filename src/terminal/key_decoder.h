@@ -2,48 +2,65 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/pc_key.h"
+#include "terminal/key_strings.h"
+#include "terminal/text_encoding.h"
+#include "terminal/typed_text.h"
 
 namespace kc {
 
-// One item as curses' get_wch reports it: a key code (KEY_UP, KEY_F(1)...) or a character.
-struct CursesInput {
-  bool is_key_code = false;
-  std::uint32_t value = 0;
-
-  static CursesInput key_code(int code) { return {true, static_cast<std::uint32_t>(code)}; }
-  static CursesInput character(char32_t c) { return {false, static_cast<std::uint32_t>(c)}; }
-};
-
-// The PC key of a curses key code, or nothing for keys a PC keyboard has no code for.
-std::optional<PcKey> decode_key_code(int key_code);
 // The PC key of a typed character: printable ASCII and the control codes as themselves, the
 // erase character as Backspace, characters of the PC set's upper half as their byte.
 std::optional<PcKey> decode_character(char32_t character);
 
-// Turns what curses reads into PC keys. Curses already waits a moment after ESC for the rest
-// of a sequence it knows; what it hands over as ESC followed by '[' or 'O' is a sequence the
-// terminal's description does not list: another spelling of a PC key (Home inside tmux, say),
-// which is taken as that key, or a key with modifiers, which must not reach the game as ESC
-// and letters (ESC leaves a page) and is dropped. The decoder has no clock: the caller says when
-// the input read at one go has ended, and only then is a lone ESC (or an unfinished sequence) taken
-// as typed.
+// Turns the bytes a terminal sends into PC keys. The key strings of the terminal's description
+// are matched longest first (one that begins a longer one waits for the rest, and is the key
+// if nothing more comes); a sequence it does not list that starts ESC [ or ESC O is another
+// spelling of a PC key (Home inside tmux, say), taken as that key, or a key with modifiers,
+// which must not reach the game as ESC and letters (ESC leaves a page) and is dropped whole;
+// the other bytes are characters in the terminal's encoding.
+//
+// A terminal sends a key's sequence at once, so an ESC (or the start of a sequence) at the end
+// of what has come is held for a moment in case the rest follows, and then taken as typed:
+// a lone ESC is ESC, and ESC followed by a letter is the two keys. The decoder has no clock:
+// its caller says when bytes came and what time it is now, and wakes it at deadline_us().
 class KeyDecoder {
  public:
-  void feed(CursesInput input, std::vector<PcKey>& out);
-  // Nothing more has arrived for now.
-  void end_of_input(std::vector<PcKey>& out);
+  // How long the rest of a sequence may take to follow its start.
+  static constexpr std::int64_t kEscapeDelayUs = 25'000;
+
+  explicit KeyDecoder(std::vector<KeyString> strings = {},
+                      TextEncoding encoding = TextEncoding::kUtf8);
+
+  // Bytes that came from the terminal at `now_us`; the keys they complete go to `out`.
+  void feed(std::string_view bytes, std::int64_t now_us, std::vector<PcKey>& out);
+  // When what is held is to be taken as typed; nothing while nothing is held.
+  std::optional<std::int64_t> deadline_us() const;
+  // Takes what is held as typed if its moment has come by `now_us`.
+  void time_passes(std::int64_t now_us, std::vector<PcKey>& out);
 
  private:
-  enum class State { kGround, kEscape, kControlSequence, kSingleShift };
-  void emit_held(std::vector<PcKey>& out);
-  void ground(CursesInput input, std::vector<PcKey>& out);
-  void finish_sequence(std::uint8_t final_byte, std::vector<PcKey>& out);
+  // What the held bytes start with: a key of `length` bytes (nothing for one that is
+  // dropped), and whether more bytes could still make them a longer one.
+  struct Match {
+    std::size_t length = 0;
+    std::optional<PcKey> key;
+    bool could_grow = false;
+  };
+  Match match() const;
+  bool is_text(unsigned char byte) const;
+  void type(unsigned char byte, std::vector<PcKey>& out);
+  // Turns the held bytes into keys, as far as they can be told yet; all of them once the
+  // delay has passed.
+  void settle(bool delay_passed, std::vector<PcKey>& out);
 
-  State state_ = State::kGround;
-  std::vector<PcKey> held_;  // ESC and what followed it, while it may be an unknown sequence
+  std::vector<KeyString> strings_;
+  TypedText text_;
+  std::string held_;             // the start of what may be a key's sequence
+  std::int64_t held_at_us_ = 0;  // when its last byte came
 };
 
 }  // namespace kc

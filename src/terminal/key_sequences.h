@@ -7,7 +7,7 @@
 namespace kc {
 
 // The PC key of an escape sequence that terminals send in one of their other spellings: the
-// ones the terminal's description lists reach us from curses as key codes, but a terminal
+// ones the terminal's description lists are matched as such (key_strings.h), but a terminal
 // inside tmux or screen, another emulator under the same TERM, or a keypad in application
 // mode sends its own. `introducer` is '[' (ESC [, a control sequence) or 'O' (ESC O, a
 // single shift); `body` is what follows, up to and including the final byte. Nothing for a

@@ -27,6 +27,7 @@ bool has_default_action(int signal_number) {
 
 volatile std::sig_atomic_t g_quit_signal = 0;
 volatile std::sig_atomic_t g_continued = 0;
+volatile std::sig_atomic_t g_window_changed = 0;
 int g_write_fd = -1;
 bool g_installed = false;
 struct sigaction g_previous[kQuitSignals.size()];
@@ -55,6 +56,7 @@ void on_window_change(int signal_number, siginfo_t* info, void* context) {
              next.sa_handler != nullptr) {
     next.sa_handler(signal_number);
   }
+  g_window_changed = 1;
   wake();
 }
 
@@ -136,6 +138,7 @@ SignalPipe::~SignalPipe() {
 
 void SignalPipe::watch_window_changes() {
   if (watching_window_) return;
+  g_window_changed = 0;
   struct sigaction action {};
   action.sa_sigaction = on_window_change;
   sigemptyset(&action.sa_mask);
@@ -153,6 +156,12 @@ void SignalPipe::watch_continue() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGCONT, &action, &g_previous_cont);
   watching_continue_ = true;
+}
+
+bool SignalPipe::take_window_changed() {
+  if (g_window_changed == 0) return false;
+  g_window_changed = 0;
+  return true;
 }
 
 bool SignalPipe::take_continued() {

@@ -20,8 +20,10 @@ class SignalPipe {
   SignalPipe& operator=(const SignalPipe&) = delete;
 
   // Wakes the waits on a window-size change too, passing the signal on to the handler that
-  // is installed now (curses', which turns it into a resize event).
+  // was installed before (curses' own, which notes it for its picture of the screen).
   void watch_window_changes();
+  // The window changed size since the last call.
+  bool take_window_changed();
   // Wakes the waits when the program goes on after a suspension (Ctrl+Z, then fg), when the
   // terminal shows whatever the shell left there: the host then draws its whole frame again.
   void watch_continue();

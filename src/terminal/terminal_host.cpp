@@ -1,6 +1,7 @@
 #include "terminal/terminal_host.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #ifdef KC_HAVE_TIMER_SLACK
 #include <sys/prctl.h>
@@ -11,11 +12,13 @@
 #include <csignal>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "audio/machine_clock.h"
 #include "terminal/curses_api.h"
 #include "terminal/deadline_wait.h"
+#include "terminal/key_strings.h"
 #include "terminal/terminal_frame.h"
 
 namespace kc {
@@ -27,15 +30,6 @@ CursorLook look_of(const ScreenModel::Cursor& cursor) {
   return cursor.last_line - cursor.first_line >= 3 ? CursorLook::kBlock : CursorLook::kThin;
 }
 
-// A key as curses reads it byte by byte, in the form of its reading of characters: a byte
-// stands for the Latin-1 character of that code.
-int get_byte(wint_t* ch) {
-  const int c = wgetch(stdscr);
-  if (c == ERR) return ERR;
-  *ch = static_cast<wint_t>(c);
-  return c >= KEY_MIN ? KEY_CODE_YES : OK;
-}
-
 TextEncoding encoding_of(const CursesSession& curses) {
   if (curses.utf8()) return TextEncoding::kUtf8;
   return curses.reads_bytes() ? TextEncoding::kLatin1 : TextEncoding::kLocale;
@@ -45,7 +39,8 @@ TextEncoding encoding_of(const CursesSession& curses) {
 
 TerminalHost::TerminalHost(const SinkMaker& make_sink)
     : output_(read_terminal_caps(), encoding_of(curses_), curses_.users_colours()),
-      sink_(make_sink([this] { output_.ring_bell(); })) {
+      sink_(make_sink([this] { output_.ring_bell(); })),
+      decoder_(read_key_strings(), encoding_of(curses_)) {
   signals_.watch_window_changes();
   signals_.watch_continue();
   // Ctrl+Z leaves the shell the terminal's own cursor and colours, as the end does.
@@ -200,9 +195,12 @@ void TerminalHost::draw_too_small() {
 }
 
 void TerminalHost::on_resize() {
-  // Curses has its own picture of the terminal resized, and would repaint it (blank) at the
-  // next reading of a key: it is told the picture is up to date.
-  untouchwin(stdscr);
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    // Curses' picture of the terminal takes the new size too, for what it still writes (the
+    // end's restore, the return from a suspension); LINES and COLS follow it.
+    resizeterm(size.ws_row, size.ws_col);
+  }
   full_redraw_ = true;
   draw();
 }
@@ -211,31 +209,51 @@ bool TerminalHost::found_nothing_just_now() {
   return input_drained_ && now_us() - drained_at_us_ < kStillDrainedUs;
 }
 
-void TerminalHost::read_input() {
-  input_drained_ = true;
+void TerminalHost::hand_over_decoded() {
+  if (decoded_.empty()) return;
+  // While the notice of a too small terminal stands, the player cannot see the screen the
+  // keys would act on: they are dropped, not typed blind.
+  if (layout_frame(LINES, COLS).fits) {
+    pending_.insert(pending_.end(), decoded_.begin(), decoded_.end());
+  }
+  decoded_.clear();
+}
+
+void TerminalHost::read_terminal() {
+  // The terminal never makes a read wait (curses_session.h): it returns what has come, or
+  // nothing. One read takes everything a wait found unless it fills the buffer.
+  char bytes[4096];
   for (;;) {
-    wint_t ch = 0;
-    const int kind = curses_.reads_bytes() ? get_byte(&ch) : get_wch(&ch);
-    if (kind == ERR) break;
-    if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
-      on_resize();
+    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n > 0) {
+      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), now_us(), decoded_);
+      hand_over_decoded();
+      if (static_cast<std::size_t>(n) < sizeof bytes) break;
       continue;
     }
-    // While the notice of a too small terminal stands, the player cannot see the screen the
-    // keys would act on: they are dropped, not typed blind.
-    std::vector<PcKey>& keys = layout_frame(LINES, COLS).fits ? pending_ : unseen_;
-    decoder_.feed(kind == KEY_CODE_YES ? CursesInput::key_code(static_cast<int>(ch))
-                                       : CursesInput::character(static_cast<char32_t>(ch)),
-                  keys);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      input_drained_ = false;  // whatever there is waits for the next look
+      return;
+    }
+    // An error is the terminal gone (EIO once it has hung up). Nothing read is not: the
+    // terminal drops what was typed when Ctrl+C or Ctrl+Z comes, even between a wait that
+    // saw it and the read; a terminal that has really gone says so at the next wait.
+    if (n < 0) hung_up_ = true;
+    break;
   }
-  decoder_.end_of_input(layout_frame(LINES, COLS).fits ? pending_ : unseen_);
-  unseen_.clear();
+  input_drained_ = true;
   drained_at_us_ = now_us();
+}
+
+void TerminalHost::settle_held_keys() {
+  decoder_.time_passes(now_us(), decoded_);
+  hand_over_decoded();
 }
 
 std::vector<PcKey> TerminalHost::take_keys() {
   check_quit();
-  if (!found_nothing_just_now()) read_input();
+  if (!found_nothing_just_now()) read_terminal();
+  settle_held_keys();
   tick_audio();
   std::vector<PcKey> keys;
   keys.swap(pending_);
@@ -246,13 +264,6 @@ bool TerminalHost::wait_for_key(std::optional<std::int64_t> deadline_us) {
   for (;;) {
     check_quit();
     if (!pending_.empty()) return true;
-    // Curses is asked again only when the terminal has sent something since it was last
-    // emptied, or a signal came: each asking costs a system call, and a timed row would
-    // otherwise ask three times for one wake-up.
-    if (!input_drained_) {
-      read_input();
-      if (!pending_.empty()) return true;
-    }
     tick_audio();
     if (deadline_us && now_us() >= *deadline_us) return false;
     block(deadline_us);
@@ -266,13 +277,13 @@ void TerminalHost::sleep_until(std::int64_t deadline_us) {
     if (now_us() >= deadline_us) return;
     // Input is read as it comes: the wait would wake again at once for it.
     block(deadline_us);
-    if (!input_drained_) read_input();
   }
 }
 
 void TerminalHost::block(std::optional<std::int64_t> wake_us) {
-  if (const auto bell = sink_->next_tick_us(); bell && (!wake_us || *bell < *wake_us)) {
-    wake_us = bell;
+  // Woken for the sound's next moment too, and for the moment a held ESC is taken as typed.
+  for (const std::optional<std::int64_t> also : {sink_->next_tick_us(), decoder_.deadline_us()}) {
+    if (also && (!wake_us || *also < *wake_us)) wake_us = also;
   }
   pollfd fds[2] = {{signals_.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
   // The poll's own timeout, worked out from the absolute moment just before the call and
@@ -280,17 +291,15 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us) {
   // nanosecond where there is ppoll (with the slack set to 1 ns above, the wake-up comes
   // within a microsecond or two of the moment), in whole milliseconds elsewhere.
   const int ready = poll_until(fds, 2, wake_us, monotonic_us, poll_for_us);
-  const bool timed_out = ready == 0;
-  // Whatever woke the wait may have brought input, unless the time simply ran out: then the
-  // terminal had sent nothing up to this moment.
-  if (!timed_out) input_drained_ = false;
-  if (timed_out && input_drained_) drained_at_us_ = now_us();
   if (ready < 0) {
+    input_drained_ = false;  // the wait said nothing of the terminal
     if (errno == EINTR) return;
     throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
   }
   if (fds[0].revents != 0) {
     signals_.drain();
+    // The new size before the keys that came with it: they act on the screen drawn for it.
+    if (signals_.take_window_changed()) on_resize();
     if (signals_.take_continued()) {
       // Back from a suspension: the terminal shows what the shell left there, in the user's
       // colours.
@@ -299,7 +308,17 @@ void TerminalHost::block(std::optional<std::int64_t> wake_us) {
       draw();
     }
   }
+  // The keys are read here, as the wait says they have come, and never otherwise between
+  // waits but for a look after a while without one (take_keys): a wait that ran out, or woke
+  // for a signal alone, saw that nothing had come.
+  if ((fds[1].revents & POLLIN) != 0) {
+    read_terminal();
+  } else {
+    input_drained_ = true;
+    drained_at_us_ = now_us();
+  }
   if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
+  settle_held_keys();
 }
 
 void TerminalHost::sound(const Tone& tone, std::int64_t start_us) {

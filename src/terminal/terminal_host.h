@@ -19,10 +19,12 @@ namespace kc {
 
 // The console on a real terminal: the 80 x 25 screen centred in light grey on black on a
 // terminal all black, the cursor in its PC shape, keys decoded to PC keys, beeps through an
-// audio sink, and waits that use no processor time. Curses sets the terminal up, reads its
-// description and decodes the keys; the frames the host draws itself, since it knows which cells
-// changed: curses would compare the whole terminal at every frame, and send more. The terminal is
-// restored when the host is destroyed, however the program ends.
+// audio sink, and waits that use no processor time. Curses sets the terminal up and reads its
+// description; the host reads the keys itself, as a wait finds they have come, and its decoder
+// turns the bytes into PC keys, so that a key costs one read. The frames the host draws itself
+// too, since it knows which cells changed: curses would compare the whole terminal at every
+// frame, and send more. The terminal is restored when the host is destroyed, however the
+// program ends.
 class TerminalHost final : public Host {
  public:
   // Makes the sink that plays the sound, given the ring of this terminal's bell (a sink that
@@ -52,10 +54,16 @@ class TerminalHost final : public Host {
 
  private:
   void check_quit() const;
-  // Curses was found to have no keys so short a while ago that asking again would tell
-  // nothing a player could notice.
+  // The terminal was found to have sent nothing so short a while ago that looking again
+  // would tell nothing a player could notice.
   bool found_nothing_just_now();
-  void read_input();
+  // Reads what the terminal has sent into the decoder.
+  void read_terminal();
+  // Takes a held ESC, or the start of a sequence, as typed once its moment has come.
+  void settle_held_keys();
+  // Moves the keys just decoded to those the game is handed.
+  void hand_over_decoded();
+  // Takes the terminal's new size, after a window-size signal, and draws anew.
   void on_resize();
   void draw();
   void draw_cursor(const FrameLayout& layout, CursorLook look);
@@ -64,7 +72,7 @@ class TerminalHost final : public Host {
   void paint_margin(const FrameLayout& layout);
   void send();
   // Sleeps until input, a signal, or the wake-up time, whichever is first, and also for the
-  // audio sink's next moment.
+  // audio sink's next moment and the decoder's; reads the input that woke it.
   void block(std::optional<std::int64_t> wake_us);
   void tick_audio();
 
@@ -76,7 +84,7 @@ class TerminalHost final : public Host {
   std::unique_ptr<AudioSink> sink_;
   KeyDecoder decoder_;
   std::vector<PcKey> pending_;
-  std::vector<PcKey> unseen_;         // keys typed while the screen could not be seen, dropped
+  std::vector<PcKey> decoded_;        // keys just decoded, on their way to pending_
   std::optional<ScreenModel> shown_;  // what the terminal shows, or is to show once it fits
   FrameRows drawn_{};                 // the terminal cells of the area as last drawn
   // The cells that changed and the cells written for them, kept so that a frame allocates
@@ -92,15 +100,16 @@ class TerminalHost final : public Host {
   MarkedCell marked_;
   bool full_redraw_ = true;
   bool hung_up_ = false;
-  // Curses had no more keys when last asked, and nothing has woken a wait since.
+  // Everything the terminal had sent was read when it was last looked at.
   bool input_drained_ = false;
-  // When the terminal was last known to have sent nothing: curses emptied, or a wait that
-  // ran to its end with nothing ready.
+  // When the terminal was last known to have sent nothing more: a read that took everything,
+  // or a wait that ended with nothing from it.
   std::int64_t drained_at_us_ = 0;
   // A key that comes within this long of such a moment is handed over at the next look, as if
-  // it had come that much later, which no player can tell. A round's row looks at the end of
-  // its wait and again as the next row starts, tens of microseconds apart: the second look, a
-  // system call a row, is saved. A wait sees a key at once, so a round judges it the same.
+  // it had come that much later, which no player can tell. A round's row learns at the end of
+  // its wait that nothing came, and would look again as the next row starts, tens of
+  // microseconds later: that look, a system call a row, is saved. A wait sees a key at once,
+  // so a round judges it the same.
   static constexpr std::int64_t kStillDrainedUs = 1'000;
   bool restored_ = false;
 };

@@ -5,18 +5,13 @@
 
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_frame.h"
+#include "terminal/text_encoding.h"
 #include "terminal/users_colours.h"
 
 namespace kc {
 
 // How the terminal's own cursor looks.
 enum class CursorLook { kUnknown, kHidden, kThin, kBlock };
-
-// How characters reach the terminal: in UTF-8; as bytes of Latin-1, on a terminal that shows
-// each byte as a character (one running in the plain C locale itself), with ASCII stand-ins
-// for the glyphs Latin-1 lacks; or in the character set of the user's locale, stand-ins again
-// for what it lacks.
-enum class TextEncoding { kUtf8, kLatin1, kLocale };
 
 // The bytes of a frame, gathered and then written to the terminal in one go. It remembers
 // where the terminal's cursor stands and how it looks, so a frame holds only the moves and

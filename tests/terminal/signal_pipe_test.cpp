@@ -71,10 +71,13 @@ TEST(SignalPipe, PassesWindowChangesOnAndPutsTheHandlersBack) {
   {
     SignalPipe pipe;
     pipe.watch_window_changes();
+    EXPECT_FALSE(pipe.take_window_changed());
     std::raise(SIGWINCH);
     EXPECT_EQ(window_changes, 1) << "the handler that was there still hears of it";
     EXPECT_TRUE(readable(pipe.fd()));
     EXPECT_EQ(pipe.quit_signal(), 0) << "a window change does not end the program";
+    EXPECT_TRUE(pipe.take_window_changed());
+    EXPECT_FALSE(pipe.take_window_changed()) << "taken once";
   }
   EXPECT_EQ(handler_of(SIGTERM), before_term);
   EXPECT_EQ(handler_of(SIGHUP), before_hup);

@@ -37,6 +37,7 @@
 namespace kc {
 namespace {
 
+using test::read_calls;
 using test::write_calls;
 
 // Lines between the test and the child, over a pair of pipes.
@@ -510,7 +511,7 @@ TEST_P(KeysAroundWaits, AreFoundAsSoonAsTheyArrive) {
   const KeyCase c = GetParam();
   ChildOnTerminal child([&c](TerminalHost& host, const Channel& channel) {
     host.present(ScreenModel{});
-    host.take_keys();  // nothing yet: curses has been asked and had nothing
+    host.take_keys();  // nothing yet: the terminal has been read and had nothing
     channel.send("ready");
     if (c.typed == Typed::kDuringASleep) host.sleep_until(host.now_us() + 300'000);
     channel.receive();  // the test has typed, or will do so during the wait
@@ -551,7 +552,7 @@ TEST_P(KeysAroundWaits, AreFoundAsSoonAsTheyArrive) {
 INSTANTIATE_TEST_SUITE_P(Moments, KeysAroundWaits,
                          ::testing::Values(
                              // Typed while the game was busy after its last look at the keyboard:
-                             // the wait ends at once, although curses was last found empty.
+                             // the wait ends at once, although the terminal was last found empty.
                              KeyCase{"TypedBeforeTheWait", Typed::kBeforeTheWait, true, 0, 500},
                              // Typed while the host slept without watching the keyboard.
                              KeyCase{"TypedDuringASleep", Typed::kDuringASleep, true, 0, 500},
@@ -561,6 +562,129 @@ INSTANTIATE_TEST_SUITE_P(Moments, KeysAroundWaits,
                          [](const ::testing::TestParamInfo<KeyCase>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+// The read system calls `body` makes, those of reading the count itself left out; -1 where
+// the system does not count them.
+long reads_during(const std::function<void()>& body) {
+  const long first = read_calls();
+  const long second = read_calls();
+  body();
+  const long third = read_calls();
+  if (first < 0) return -1;
+  return (third - second) - (second - first);
+}
+
+// Waits (at most 10 s) until the terminal holds `count` bytes for the child to read.
+bool wait_for_bytes_pending(int count) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    int pending = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending >= count) return true;
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    poll(nullptr, 0, 1);  // a millisecond for the rest to arrive
+  }
+}
+
+// A row of a round is a wait and a frame: a wait that the terminal sends nothing during reads
+// nothing, and what it sends is read in one go, however many keys it holds, a whole sequence
+// among them.
+TEST(TerminalHostOnATerminal, ReadsTheTerminalOnlyWhenItHasSentSomething) {
+  constexpr int kRows = 40;
+  const std::string typed = "\x1BOPab";  // F1, a, b
+  ChildOnTerminal child(
+      [&typed](TerminalHost& host, const Channel& channel) {
+        ScreenModel screen;
+        host.present(screen);
+        host.take_keys();
+        long writes = write_calls();
+        const long quiet_reads = reads_during([&] {
+          for (int row = 1; row <= kRows; ++row) {
+            host.wait_for_key(host.now_us() + 1'000);
+            screen.poke(1, 10, static_cast<char>('A' + row % 26));  // a frame each row
+            host.present(screen);
+          }
+        });
+        if (writes >= 0) writes = write_calls() - writes;
+        channel.send("quiet");
+        channel.receive();  // typed
+        const bool all_there = wait_for_bytes_pending(static_cast<int>(typed.size()));
+        bool found = false;
+        const long typed_reads =
+            reads_during([&] { found = host.wait_for_key(host.now_us() + 5'000'000); });
+        std::string keys;
+        for (const PcKey& key : host.take_keys())
+          keys += std::to_string(key.code) + ":" + std::to_string(key.scan) + ",";
+        return "quiet_reads=" + std::to_string(quiet_reads) + " writes=" + std::to_string(writes) +
+               " all_there=" + std::to_string(all_there) + " found=" + std::to_string(found) +
+               " typed_reads=" + std::to_string(typed_reads) + " keys=" + keys;
+      },
+      "xterm-256color");
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.channel().receive(), "quiet");
+  child.type(typed);
+  child.channel().send("typed");
+  KC_REPORT_OR_SKIP(report, child);
+  if (report["quiet_reads"] == "-1") GTEST_SKIP() << "no count of read calls on this system";
+  EXPECT_EQ(report["quiet_reads"], "0");
+  EXPECT_EQ(report["writes"], std::to_string(kRows)) << "one write a frame, and no more";
+  ASSERT_EQ(report["all_there"], "1");
+  EXPECT_EQ(report["found"], "1");
+  EXPECT_EQ(report["typed_reads"], "1");
+  EXPECT_EQ(report["keys"], "0:59,97:0,98:0,");
+}
+
+// A lone ESC, or one with a letter after it, is taken as typed once nothing more has come for
+// a moment: the wait wakes for that moment, long before its own deadline.
+TEST(TerminalHostOnATerminal, TakesALoneEscapeOnceItsMomentHasPassed) {
+  ChildOnTerminal child(
+      [](TerminalHost& host, const Channel& channel) {
+        host.present(ScreenModel{});
+        std::string report;
+        for (const std::string step : {"lone", "letter"}) {
+          channel.send(step);
+          const std::int64_t give_up = host.now_us() + 10'000'000;
+          std::string keys;
+          while (keys.size() < (step == "lone" ? 3u : 7u) && host.wait_for_key(give_up)) {
+            for (const PcKey& key : host.take_keys()) keys += std::to_string(key.code) + ",";
+          }
+          const bool early = host.now_us() < give_up;
+          report += step + "=" + keys + " " + step + "_early=" + std::to_string(early) + " ";
+        }
+        return report;
+      },
+      "xterm-256color");
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.channel().receive(), "lone");
+  child.type("\x1B");
+  ASSERT_EQ(child.channel().receive(), "letter");
+  child.type("\x1Bx");
+  KC_REPORT_OR_SKIP(report, child);
+  EXPECT_EQ(report["lone"], "27,");
+  EXPECT_EQ(report["lone_early"], "1") << "the wait ran to its deadline";
+  EXPECT_EQ(report["letter"], "27,120,");
+  EXPECT_EQ(report["letter_early"], "1");
+}
+
+// A terminal that hangs up ends the game as its hang-up signal would, even where that signal
+// never arrives (blocked here, as a launcher may leave it): the wait sees the terminal gone.
+// The hang-up's SIGCONT is held back too, since the redraw it brings would find the terminal
+// gone on its own.
+TEST(TerminalHostOnATerminal, EndsWhenTheTerminalHangsUp) {
+  ChildOnTerminal child([](TerminalHost& host, const Channel&) {
+    host.present(ScreenModel{});
+    sigset_t held{};
+    sigemptyset(&held);
+    sigaddset(&held, SIGHUP);
+    sigaddset(&held, SIGCONT);
+    sigprocmask(SIG_BLOCK, &held, nullptr);
+    // Hanging up one's own terminal takes the right to configure terminals (root has it).
+    if (vhangup() != 0) return std::string("unavailable=no right to hang up the terminal");
+    const bool found = host.wait_for_key(host.now_us() + 10'000'000);
+    return "returned=" + std::to_string(found);
+  });
+  KC_REPORT_OR_SKIP(report, child);
+  EXPECT_EQ(report["quit"], std::to_string(SIGHUP)) << "returned=" << report["returned"];
+}
 
 // A key typed while the game was busy, with no wait between its looks at the keyboard, is
 // handed over at the next look: the keyboard's rules for keys that wait behind a busy moment
