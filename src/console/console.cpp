@@ -1,7 +1,6 @@
 #include "console/console.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "console/number_form.h"
 
@@ -135,8 +134,13 @@ void Console::play_tune(std::string_view text) {
 std::string Console::time_of_day() {
   long total = std::lround(host_.seconds_since_midnight());
   total = ((total % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
+  // Written digit by digit rather than formatted: a round asks at every step.
+  std::string text = "00:00:00";
+  const long fields[] = {total / 3600, total / 60 % 60, total % 60};
+  for (std::size_t i = 0; i < 3; ++i) {
+    text[i * 3] = static_cast<char>('0' + fields[i] / 10);
+    text[i * 3 + 1] = static_cast<char>('0' + fields[i] % 10);
+  }
   return text;
 }
 
