@@ -1,5 +1,6 @@
 #include "row_timing/floor_beside.h"
 
+#include <poll.h>
 #include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,7 +10,22 @@
 namespace kc::bench {
 namespace {
 
-int sleep_and_write_forever() {
+// Sleeps to `at`, or waits for it in a poll of the terminal and a pipe.
+void wait_until(const timespec& at, FloorBeside::Wait wait, int pipe_fd) {
+  if (wait == FloorBeside::Wait::kSleep) {
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    return;
+  }
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  long left = (at.tv_sec - now.tv_sec) * 1'000'000'000L + (at.tv_nsec - now.tv_nsec);
+  if (left < 0) left = 0;
+  const timespec timeout{left / 1'000'000'000L, left % 1'000'000'000L};
+  pollfd fds[2] = {{pipe_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  ppoll(fds, 2, &timeout, nullptr);
+}
+
+int wait_and_write_forever(FloorBeside::Wait wait) {
   // The terminal as the game sets it (no echo, no line discipline) and the same 1 ns of
   // timer slack.
   termios modes{};
@@ -18,6 +34,8 @@ int sleep_and_write_forever() {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   }
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  int signal_pipe[2] = {-1, -1};  // as the game's signal pipe: never written
+  if (pipe(signal_pipe) != 0) return 1;
   timespec at{};
   clock_gettime(CLOCK_MONOTONIC, &at);
   for (;;) {
@@ -26,7 +44,7 @@ int sleep_and_write_forever() {
       at.tv_nsec -= 1'000'000'000;
       ++at.tv_sec;
     }
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    wait_until(at, wait, signal_pipe[0]);
     // The frame that moves one letter down a row.
     const char frame[] = "\x1B[23;41H \x1B[24;41HX";
     if (write(STDOUT_FILENO, frame, sizeof frame - 1) < 0) return 1;
@@ -35,7 +53,8 @@ int sleep_and_write_forever() {
 
 }  // namespace
 
-FloorBeside::FloorBeside(test::TerminalSize size) : child_(&sleep_and_write_forever, size) {}
+FloorBeside::FloorBeside(test::TerminalSize size, Wait wait)
+    : child_([wait] { return wait_and_write_forever(wait); }, size) {}
 
 double us_per_row(const SchedSample& from, const SchedSample& to) {
   const std::int64_t elapsed_us = to.at_us - from.at_us;

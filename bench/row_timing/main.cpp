@@ -23,9 +23,9 @@
 // (30 x 100 by default; at least 25 x 80). --sound-server plays with a PulseAudio server of
 // its own (a null sink), which the game reaches as it would a desktop's; without it the game
 // finds whatever this machine has. The processor time and wake-ups are the whole process's,
-// every thread counted, the sound's included. --floor runs the floor (floor_beside.h) beside
-// the game, and sets the game's processor time against it over the same seconds, from the
-// first round's start to the last one's end. --typing types a q (or the bytes --typed gives,
+// every thread counted, the sound's included. --floor runs the two floors (floor_beside.h)
+// beside the game, and sets the game's processor time against them over the same seconds,
+// from the first round's start to the last one's end. --typing types a q (or the bytes --typed gives,
 // a key's sequence say) every MS milliseconds while the rounds play, for what keys cost a row.
 #include <poll.h>
 #include <sys/wait.h>
@@ -209,10 +209,14 @@ int main(int argc, char** argv) {
   int ready[2];
   if (pipe(report) != 0 || pipe(ready) != 0) return 1;
   const std::vector<pid_t> busy = kc::bench::start_load(options.load);
-  std::unique_ptr<kc::bench::FloorBeside> floor;
+  // The floor, and the floor that also watches for keys.
+  std::unique_ptr<kc::bench::FloorBeside> floors[2];
   if (options.floor) {
-    floor = std::make_unique<kc::bench::FloorBeside>(
-        kc::test::TerminalSize{options.lines, options.columns});
+    const kc::test::TerminalSize size{options.lines, options.columns};
+    floors[0] =
+        std::make_unique<kc::bench::FloorBeside>(size, kc::bench::FloorBeside::Wait::kSleep);
+    floors[1] =
+        std::make_unique<kc::bench::FloorBeside>(size, kc::bench::FloorBeside::Wait::kWatchingKeys);
   }
   kc::test::PtyChild child(
       [&] {
@@ -252,14 +256,18 @@ int main(int argc, char** argv) {
   std::int64_t type_due = typing_us > 0 ? steady_us() + typing_us : -1;
   kc::bench::SchedSample wait_from;
   kc::bench::SchedSample wait_to;
-  // The game and the floor over the rounds' seconds.
-  kc::bench::SchedSample rounds_from[2];
-  kc::bench::SchedSample rounds_to[2];
-  const pid_t floor_pid = floor && floor->started() ? floor->pid() : -1;
-  pollfd fds[4] = {{master, POLLIN, 0},
+  // The game and the two floors over the rounds' seconds.
+  kc::bench::SchedSample rounds_from[3];
+  kc::bench::SchedSample rounds_to[3];
+  pid_t floor_pids[2] = {-1, -1};
+  for (int i = 0; i < 2; ++i) {
+    if (floors[i] && floors[i]->started()) floor_pids[i] = floors[i]->pid();
+  }
+  pollfd fds[5] = {{master, POLLIN, 0},
                    {report[0], POLLIN, 0},
                    {ready[0], POLLIN, 0},
-                   {floor_pid > 0 ? floor->master() : -1, POLLIN, 0}};
+                   {floor_pids[0] > 0 ? floors[0]->master() : -1, POLLIN, 0},
+                   {floor_pids[1] > 0 ? floors[1]->master() : -1, POLLIN, 0}};
   bool report_open = true;
   for (;;) {
     int timeout_ms = -1;
@@ -268,7 +276,7 @@ int main(int argc, char** argv) {
     if (due >= 0) {
       timeout_ms = static_cast<int>(std::max<std::int64_t>(0, (due - steady_us() + 999) / 1000));
     }
-    if (poll(fds, 4, timeout_ms) < 0 && errno != EINTR) break;
+    if (poll(fds, 5, timeout_ms) < 0 && errno != EINTR) break;
     char buffer[4096];
     if (sample_due >= 0 && steady_us() >= sample_due) {
       wait_from = kc::bench::sched_sample(child.pid());
@@ -286,7 +294,9 @@ int main(int argc, char** argv) {
       type_due += typing_us;
     }
     if (fds[0].revents != 0 && read(master, buffer, sizeof buffer) <= 0) break;
-    if (fds[3].revents != 0 && read(fds[3].fd, buffer, sizeof buffer) <= 0) fds[3].fd = -1;
+    for (int i = 3; i < 5; ++i) {  // the floors' terminals
+      if (fds[i].revents != 0 && read(fds[i].fd, buffer, sizeof buffer) <= 0) fds[i].fd = -1;
+    }
     if (fds[2].revents != 0) {
       const ssize_t n = read(ready[0], buffer, sizeof buffer);
       if (n <= 0) {
@@ -296,7 +306,9 @@ int main(int argc, char** argv) {
         const bool rounds_begin = buffer[0] == 'r';
         kc::bench::SchedSample* at = rounds_begin ? rounds_from : rounds_to;
         at[0] = kc::bench::sched_sample(child.pid());
-        if (floor_pid > 0) at[1] = kc::bench::sched_sample(floor_pid);
+        for (int i = 0; i < 2; ++i) {
+          if (floor_pids[i] > 0) at[i + 1] = kc::bench::sched_sample(floor_pids[i]);
+        }
         if (!rounds_begin) {
           type_due = -1;  // the rounds are over
           // The first moments belong to getting into the wait; the scheduler's own count
@@ -317,7 +329,7 @@ int main(int argc, char** argv) {
     }
   }
   const int status = child.wait();
-  floor.reset();
+  for (auto& floor : floors) floor.reset();
   kc::bench::stop_load(busy);
   for (;;) {
     char buffer[4096];
@@ -341,14 +353,17 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(wait_to.slices - wait_from.slices));
   }
   if (server) std::printf("sound server: a private PulseAudio with a null sink\n");
-  if (floor_pid > 0) {
+  if (floor_pids[0] > 0 && floor_pids[1] > 0) {
     const double game = kc::bench::us_per_row(rounds_from[0], rounds_to[0]);
     const double beside = kc::bench::us_per_row(rounds_from[1], rounds_to[1]);
+    const double watching = kc::bench::us_per_row(rounds_from[2], rounds_to[2]);
     std::printf(
         "over the rounds' %.1f s, processor time every 20 ms, every thread:\n"
-        "  the game %.1f us, the floor beside it %.1f us (a sleep and the 18-byte write): %.2fx\n",
+        "  the game %.1f us, the floor beside it %.1f us (a sleep and the 18-byte write): %.2fx\n"
+        "  a floor that waits watching for keys (a ppoll of its terminal and a pipe, and the "
+        "write) %.1f us: %.2fx\n",
         static_cast<double>(rounds_to[0].at_us - rounds_from[0].at_us) / 1e6, game, beside,
-        beside > 0 ? game / beside : 0.0);
+        beside > 0 ? game / beside : 0.0, watching, watching > 0 ? game / watching : 0.0);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
