@@ -25,8 +25,9 @@
 // finds whatever this machine has. The processor time and wake-ups are the whole process's,
 // every thread counted, the sound's included. --floor runs the two floors (floor_beside.h)
 // beside the game, and sets the game's processor time against them over the same seconds,
-// from the first round's start to the last one's end. --typing types a q (or the bytes --typed gives,
-// a key's sequence say) every MS milliseconds while the rounds play, for what keys cost a row.
+// from the first round's start to the last one's end. --typing types a q (or the bytes --typed
+// gives, a key's sequence say) every MS milliseconds while the rounds play, for what keys cost a
+// row.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
