@@ -17,20 +17,14 @@
 #include <ctime>
 #include <thread>
 
+#include "floor_wait.h"
+
 namespace {
 
 std::int64_t thread_cpu_ns() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-void advance(timespec& at, long ns) {
-  at.tv_nsec += ns;
-  while (at.tv_nsec >= 1'000'000'000) {
-    at.tv_nsec -= 1'000'000'000;
-    ++at.tv_sec;
-  }
 }
 
 enum class Wake { kSleep, kSleepWrite, kRelativePoll, kHostWait, kHostWaitLookWrite };
@@ -40,7 +34,7 @@ double cpu_us_per_row(Wake wake, int rows, int terminal, int timer, int pipe_fd)
   clock_gettime(CLOCK_MONOTONIC, &at);
   const std::int64_t start = thread_cpu_ns();
   for (int i = 0; i < rows; ++i) {
-    advance(at, 20'000'000);
+    kc::bench::advance(at, 20'000'000);
     if (wake == Wake::kSleep || wake == Wake::kSleepWrite) {
       clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
       const char frame[] = "\x1B[23;97H \x1B[24;97HX";
@@ -48,13 +42,7 @@ double cpu_us_per_row(Wake wake, int rows, int terminal, int timer, int pipe_fd)
       continue;
     }
     if (wake == Wake::kRelativePoll) {
-      timespec now{};
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      long left = (at.tv_sec - now.tv_sec) * 1'000'000'000L + (at.tv_nsec - now.tv_nsec);
-      if (left < 0) left = 0;
-      const timespec timeout{left / 1'000'000'000L, left % 1'000'000'000L};
-      pollfd fds[2] = {{pipe_fd, POLLIN, 0}, {terminal, POLLIN, 0}};
-      ppoll(fds, 2, &timeout, nullptr);
+      kc::bench::ppoll_until(at, pipe_fd, terminal);
       continue;
     }
     itimerspec due{};

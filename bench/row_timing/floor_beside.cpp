@@ -1,11 +1,12 @@
 #include "row_timing/floor_beside.h"
 
-#include <poll.h>
 #include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <ctime>
+
+#include "floor_wait.h"
 
 namespace kc::bench {
 namespace {
@@ -16,13 +17,7 @@ void wait_until(const timespec& at, FloorBeside::Wait wait, int pipe_fd) {
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
     return;
   }
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  long left = (at.tv_sec - now.tv_sec) * 1'000'000'000L + (at.tv_nsec - now.tv_nsec);
-  if (left < 0) left = 0;
-  const timespec timeout{left / 1'000'000'000L, left % 1'000'000'000L};
-  pollfd fds[2] = {{pipe_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-  ppoll(fds, 2, &timeout, nullptr);
+  ppoll_until(at, pipe_fd, STDIN_FILENO);
 }
 
 int wait_and_write_forever(FloorBeside::Wait wait) {
@@ -39,11 +34,7 @@ int wait_and_write_forever(FloorBeside::Wait wait) {
   timespec at{};
   clock_gettime(CLOCK_MONOTONIC, &at);
   for (;;) {
-    at.tv_nsec += FloorBeside::kRowUs * 1'000;
-    if (at.tv_nsec >= 1'000'000'000) {
-      at.tv_nsec -= 1'000'000'000;
-      ++at.tv_sec;
-    }
+    advance(at, FloorBeside::kRowUs * 1'000);
     wait_until(at, wait, signal_pipe[0]);
     // The frame that moves one letter down a row.
     const char frame[] = "\x1B[23;41H \x1B[24;41HX";
