@@ -2,7 +2,6 @@
 
 #include <pulse/simple.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstddef>
 
@@ -49,9 +48,7 @@ bool PulseSimpleDevice::open(Render render, void* context) {
   buffering.tlength = static_cast<std::uint32_t>(options_.ahead_frames) * kFrameBytes;
   // The stream plays from the first few milliseconds written, at the start and after it has
   // run dry: it never waits to fill up before a tone sounds.
-  buffering.prebuf =
-      static_cast<std::uint32_t>(std::min(options_.start_frames, options_.buffer_frames)) *
-      kFrameBytes;
+  buffering.prebuf = static_cast<std::uint32_t>(tones_.start_frames()) * kFrameBytes;
   // The server asks for more only once a whole write has room.
   buffering.minreq = write_bytes;
   buffering.fragsize = static_cast<std::uint32_t>(-1);

@@ -42,6 +42,8 @@ class ToneWriter {
   // run() returns after the render or send in progress.
   void close();
   void reopen() { closing_.store(false, std::memory_order_release); }
+  // The least a send carries, as the options gave it, within one buffer.
+  std::size_t start_frames() const { return options_.start_frames; }
 
  private:
   void rest_until(std::chrono::steady_clock::time_point until);
