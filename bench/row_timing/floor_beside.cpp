@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "floor_wait.h"
@@ -52,6 +53,22 @@ double us_per_row(const SchedSample& from, const SchedSample& to) {
   if (!from.ok || !to.ok || elapsed_us <= 0) return 0.0;
   const double rows = static_cast<double>(elapsed_us) / FloorBeside::kRowUs;
   return static_cast<double>(to.run_ns - from.run_ns) / 1000.0 / rows;
+}
+
+double median_of(std::vector<double> figures) {
+  if (figures.empty()) return 0.0;
+  std::sort(figures.begin(), figures.end());
+  const std::size_t middle = figures.size() / 2;
+  return figures.size() % 2 == 1 ? figures[middle] : (figures[middle - 1] + figures[middle]) / 2;
+}
+
+void print_floors(std::FILE* out, const char* kind, const std::vector<double>& floor_us,
+                  double game_us) {
+  if (floor_us.empty()) return;
+  const double median = median_of(floor_us);
+  const auto [least, most] = std::minmax_element(floor_us.begin(), floor_us.end());
+  std::fprintf(out, "  %zu %s: median %.1f us (%.1f to %.1f): the game %.2fx that\n",
+               floor_us.size(), kind, median, *least, *most, median > 0 ? game_us / median : 0.0);
 }
 
 }  // namespace kc::bench

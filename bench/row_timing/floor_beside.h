@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "row_timing/process_figures.h"
 #include "support/pty_child.h"
@@ -29,5 +31,13 @@ class FloorBeside {
 
 // A process's processor time for every 20 ms between two samples of it, all its threads.
 double us_per_row(const SchedSample& from, const SchedSample& to);
+
+// The middle of some figures (the mean of the two middle ones for an even count); 0 for none.
+double median_of(std::vector<double> figures);
+
+// One line: how many floors of a kind, their median and their range, and the game's
+// processor time against that median.
+void print_floors(std::FILE* out, const char* kind, const std::vector<double>& floor_us,
+                  double game_us);
 
 }  // namespace kc::bench

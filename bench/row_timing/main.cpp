@@ -14,7 +14,7 @@
 //
 //   keycascade_row_timing [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words]
 //                         [--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS]
-//                         [--sound-server] [--floor] [--typing=MS] [--typed=BYTES]
+//                         [--sound-server] [--floor[=N]] [--typing=MS] [--typed=BYTES]
 //
 // --quick plays three rounds (Beginning and Advanced letters, Advanced words) and waits 3 s
 // for a key, instead of all six rounds and 10 s. --load starts N busy processes (one per
@@ -23,11 +23,13 @@
 // (30 x 100 by default; at least 25 x 80). --sound-server plays with a PulseAudio server of
 // its own (a null sink), which the game reaches as it would a desktop's; without it the game
 // finds whatever this machine has. The processor time and wake-ups are the whole process's,
-// every thread counted, the sound's included. --floor runs the two floors (floor_beside.h)
-// beside the game, and sets the game's processor time against them over the same seconds,
-// from the first round's start to the last one's end. --typing types a q (or the bytes --typed
-// gives, a key's sequence say) every MS milliseconds while the rounds play, for what keys cost a
-// row.
+// every thread counted, the sound's included. --floor runs N floors of each of the two kinds
+// (floor_beside.h; 5 when no N is given) beside the game, and sets the game's processor time
+// against the median of each kind over the same seconds, from the first round's start to the
+// last one's end: on a shared machine two copies of the same floor can differ by half in the
+// same seconds, so one floor says more of the processor it landed on than of the floor. --typing
+// types a q (or the bytes --typed gives, a key's sequence say) every MS milliseconds while the
+// rounds play, for what keys cost a row.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,7 +76,7 @@ struct Options {
   int lines = 30;
   int columns = 100;
   bool sound_server = false;
-  bool floor = false;
+  int floors = 0;  // of each kind
   int typing_ms = 0;
   std::string typed = "q";
 };
@@ -161,7 +163,9 @@ bool parse(int argc, char** argv, Options& options) {
     } else if (arg == "--sound-server") {
       options.sound_server = true;
     } else if (arg == "--floor") {
-      options.floor = true;
+      options.floors = 5;
+    } else if (arg.rfind("--floor=", 0) == 0 && std::atoi(arg.c_str() + 8) > 0) {
+      options.floors = std::atoi(arg.c_str() + 8);
     } else if (arg == "--load") {
       options.load = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     } else if (arg.rfind("--load=", 0) == 0) {
@@ -183,7 +187,7 @@ bool parse(int argc, char** argv, Options& options) {
       std::fprintf(stderr,
                    "usage: %s [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words] "
                    "[--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS] "
-                   "[--sound-server] [--floor] [--typing=MS] [--typed=BYTES]\n",
+                   "[--sound-server] [--floor[=N]] [--typing=MS] [--typed=BYTES]\n",
                    argv[0]);
       return false;
     }
@@ -210,14 +214,14 @@ int main(int argc, char** argv) {
   int ready[2];
   if (pipe(report) != 0 || pipe(ready) != 0) return 1;
   const std::vector<pid_t> busy = kc::bench::start_load(options.load);
-  // The floor, and the floor that also watches for keys.
-  std::unique_ptr<kc::bench::FloorBeside> floors[2];
-  if (options.floor) {
-    const kc::test::TerminalSize size{options.lines, options.columns};
-    floors[0] =
-        std::make_unique<kc::bench::FloorBeside>(size, kc::bench::FloorBeside::Wait::kSleep);
-    floors[1] =
-        std::make_unique<kc::bench::FloorBeside>(size, kc::bench::FloorBeside::Wait::kWatchingKeys);
+  // The floors that sleep, then as many that also watch for keys.
+  std::vector<std::unique_ptr<kc::bench::FloorBeside>> floors;
+  const kc::test::TerminalSize floor_size{options.lines, options.columns};
+  for (const auto wait :
+       {kc::bench::FloorBeside::Wait::kSleep, kc::bench::FloorBeside::Wait::kWatchingKeys}) {
+    for (int i = 0; i < options.floors; ++i) {
+      floors.push_back(std::make_unique<kc::bench::FloorBeside>(floor_size, wait));
+    }
   }
   kc::test::PtyChild child(
       [&] {
@@ -257,18 +261,16 @@ int main(int argc, char** argv) {
   std::int64_t type_due = typing_us > 0 ? steady_us() + typing_us : -1;
   kc::bench::SchedSample wait_from;
   kc::bench::SchedSample wait_to;
-  // The game and the two floors over the rounds' seconds.
-  kc::bench::SchedSample rounds_from[3];
-  kc::bench::SchedSample rounds_to[3];
-  pid_t floor_pids[2] = {-1, -1};
-  for (int i = 0; i < 2; ++i) {
-    if (floors[i] && floors[i]->started()) floor_pids[i] = floors[i]->pid();
+  // The game, then the floors, over the rounds' seconds.
+  std::vector<kc::bench::SchedSample> rounds_from(1 + floors.size());
+  std::vector<kc::bench::SchedSample> rounds_to(1 + floors.size());
+  std::vector<pollfd> fds = {{master, POLLIN, 0}, {report[0], POLLIN, 0}, {ready[0], POLLIN, 0}};
+  constexpr std::size_t kFirstFloorFd = 3;
+  bool floors_started = true;
+  for (const auto& floor : floors) {
+    floors_started = floors_started && floor->started();
+    fds.push_back({floor->started() ? floor->master() : -1, POLLIN, 0});
   }
-  pollfd fds[5] = {{master, POLLIN, 0},
-                   {report[0], POLLIN, 0},
-                   {ready[0], POLLIN, 0},
-                   {floor_pids[0] > 0 ? floors[0]->master() : -1, POLLIN, 0},
-                   {floor_pids[1] > 0 ? floors[1]->master() : -1, POLLIN, 0}};
   bool report_open = true;
   for (;;) {
     int timeout_ms = -1;
@@ -277,7 +279,7 @@ int main(int argc, char** argv) {
     if (due >= 0) {
       timeout_ms = static_cast<int>(std::max<std::int64_t>(0, (due - steady_us() + 999) / 1000));
     }
-    if (poll(fds, 5, timeout_ms) < 0 && errno != EINTR) break;
+    if (poll(fds.data(), fds.size(), timeout_ms) < 0 && errno != EINTR) break;
     char buffer[4096];
     if (sample_due >= 0 && steady_us() >= sample_due) {
       wait_from = kc::bench::sched_sample(child.pid());
@@ -295,7 +297,7 @@ int main(int argc, char** argv) {
       type_due += typing_us;
     }
     if (fds[0].revents != 0 && read(master, buffer, sizeof buffer) <= 0) break;
-    for (int i = 3; i < 5; ++i) {  // the floors' terminals
+    for (std::size_t i = kFirstFloorFd; i < fds.size(); ++i) {  // the floors' terminals
       if (fds[i].revents != 0 && read(fds[i].fd, buffer, sizeof buffer) <= 0) fds[i].fd = -1;
     }
     if (fds[2].revents != 0) {
@@ -305,10 +307,10 @@ int main(int argc, char** argv) {
       } else {
         // 'r': the rounds begin; 'w': they are over, and the wait for a key begins.
         const bool rounds_begin = buffer[0] == 'r';
-        kc::bench::SchedSample* at = rounds_begin ? rounds_from : rounds_to;
+        std::vector<kc::bench::SchedSample>& at = rounds_begin ? rounds_from : rounds_to;
         at[0] = kc::bench::sched_sample(child.pid());
-        for (int i = 0; i < 2; ++i) {
-          if (floor_pids[i] > 0) at[i + 1] = kc::bench::sched_sample(floor_pids[i]);
+        for (std::size_t i = 0; i < floors.size(); ++i) {
+          if (floors[i]->started()) at[i + 1] = kc::bench::sched_sample(floors[i]->pid());
         }
         if (!rounds_begin) {
           type_due = -1;  // the rounds are over
@@ -354,17 +356,23 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(wait_to.slices - wait_from.slices));
   }
   if (server) std::printf("sound server: a private PulseAudio with a null sink\n");
-  if (floor_pids[0] > 0 && floor_pids[1] > 0) {
+  if (!floors.empty() && floors_started) {
     const double game = kc::bench::us_per_row(rounds_from[0], rounds_to[0]);
-    const double beside = kc::bench::us_per_row(rounds_from[1], rounds_to[1]);
-    const double watching = kc::bench::us_per_row(rounds_from[2], rounds_to[2]);
+    std::vector<double> sleeping;
+    std::vector<double> watching;
+    for (std::size_t i = 0; i < floors.size(); ++i) {
+      const double us = kc::bench::us_per_row(rounds_from[i + 1], rounds_to[i + 1]);
+      (i < static_cast<std::size_t>(options.floors) ? sleeping : watching).push_back(us);
+    }
     std::printf(
         "over the rounds' %.1f s, processor time every 20 ms, every thread:\n"
-        "  the game %.1f us, the floor beside it %.1f us (a sleep and the 18-byte write): %.2fx\n"
-        "  a floor that waits watching for keys (a ppoll of its terminal and a pipe, and the "
-        "write) %.1f us: %.2fx\n",
-        static_cast<double>(rounds_to[0].at_us - rounds_from[0].at_us) / 1e6, game, beside,
-        beside > 0 ? game / beside : 0.0, watching, watching > 0 ? game / watching : 0.0);
+        "  the game %.1f us\n",
+        static_cast<double>(rounds_to[0].at_us - rounds_from[0].at_us) / 1e6, game);
+    kc::bench::print_floors(stdout, "floors beside it that sleep and write the 18-byte frame",
+                            sleeping, game);
+    kc::bench::print_floors(stdout,
+                            "floors that wait watching for keys (a ppoll of a terminal and a pipe)",
+                            watching, game);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
