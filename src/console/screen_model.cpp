@@ -1,6 +1,7 @@
 #include "console/screen_model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +25,12 @@ void check_cell(const char* function, int row, int column, int width) {
   }
 }
 }  // namespace
+
+ScreenModel::ScreenModel() {
+  static std::atomic<std::uint64_t> screens_made{0};
+  lineage_ = ++screens_made;
+  clear();
+}
 
 std::uint8_t ScreenModel::at(int row, int column) const {
   check_cell("ScreenModel::at", row, column, width_);
@@ -49,6 +56,7 @@ void ScreenModel::clear() {
   cursor_.column = 1;
   ++clears_;
   touch();
+  row_versions_.fill(version_);
 }
 
 void ScreenModel::locate(int row, int column) {
@@ -122,7 +130,7 @@ void ScreenModel::tab_to(int column) {
 void ScreenModel::poke(int row, int column, std::uint8_t byte) {
   check_cell("ScreenModel::poke", row, column, width_);
   cells_[row - 1][column - 1] = byte;
-  touch();
+  touch_row(row);
 }
 
 ScreenModel::Effect ScreenModel::effect_of(std::uint8_t byte) {
@@ -177,6 +185,7 @@ int ScreenModel::put(std::uint8_t byte) {
 
 void ScreenModel::put_glyph(std::uint8_t byte) {
   cells_[cursor_.row - 1][cursor_.column - 1] = byte;
+  touch_row(cursor_.row);
   advance();
 }
 
@@ -195,6 +204,7 @@ void ScreenModel::scroll_up() {
   for (int r = 1; r < kLastScrollingRow; ++r) cells_[r - 1] = cells_[r];
   cells_[kLastScrollingRow - 1].fill(kBlank);
   touch();
+  std::fill(row_versions_.begin(), row_versions_.begin() + kLastScrollingRow, version_);
 }
 
 void ScreenModel::cursor_right() {

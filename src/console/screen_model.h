@@ -25,7 +25,7 @@ class ScreenModel {
     int last_line = 7;
   };
 
-  ScreenModel() { clear(); }
+  ScreenModel();
 
   int width() const { return width_; }
   const Cursor& cursor() const { return cursor_; }
@@ -43,6 +43,15 @@ class ScreenModel {
   }
   // Counts every change that can alter what is shown; a host redraws when it moves.
   std::uint64_t version() const { return version_; }
+  // The version at which a row's cells last changed (or may have: a byte written over the
+  // same byte counts too), so that a host makes again only the rows whose version moved
+  // since it drew them, and looks at no other.
+  std::uint64_t row_version(int row) const {
+    return row_versions_[static_cast<std::size_t>(row - 1)];
+  }
+  // Tells screens apart: versions count within one screen and its copies, so a host that
+  // is shown another screen compares every row instead of trusting the versions.
+  std::uint64_t lineage() const { return lineage_; }
   // Counts the clears of the whole screen. A host clears its own display when it moves, so
   // that a display that fell out of step with the cells (another program wrote to the same
   // terminal, say) is put right at the next screen.
@@ -86,11 +95,17 @@ class ScreenModel {
   void cursor_right();
   void cursor_left();
   void touch() { ++version_; }
+  void touch_row(int row) {
+    touch();
+    row_versions_[static_cast<std::size_t>(row - 1)] = version_;
+  }
 
   std::array<std::array<std::uint8_t, kMaxColumns>, kRows> cells_{};
   int width_ = kMaxColumns;
   Cursor cursor_;
   std::uint64_t version_ = 0;
+  std::array<std::uint64_t, kRows> row_versions_{};
+  std::uint64_t lineage_;
   std::uint64_t clears_ = 0;
 };
 

@@ -81,10 +81,16 @@ TerminalRow terminal_row(const ScreenModel& screen, int row) {
 void diff_frame(const ScreenModel& screen, FrameRows& drawn, std::vector<CellChange>& changes) {
   changes.clear();
   const bool same_width = drawn.width == screen.width();
+  // Versions count within one screen's history: another screen's say nothing of this one.
+  const bool same_screen = drawn.lineage == screen.lineage();
   for (int row = 0; row < FrameLayout::kRows; ++row) {
     const auto r = static_cast<std::size_t>(row);
+    const std::uint64_t version = screen.row_version(row + 1);
+    const bool known = same_width && drawn.known[r];
+    if (known && same_screen && drawn.versions[r] == version) continue;
+    drawn.versions[r] = version;
     const auto& bytes = screen.row_cells(row + 1);
-    if (same_width && drawn.known[r] && drawn.bytes[r] == bytes) continue;
+    if (known && drawn.bytes[r] == bytes) continue;
     drawn.bytes[r] = bytes;
     drawn.known[r] = true;
     const TerminalRow next = terminal_row(screen, row + 1);
@@ -98,6 +104,7 @@ void diff_frame(const ScreenModel& screen, FrameRows& drawn, std::vector<CellCha
     shown = next;
   }
   drawn.width = screen.width();
+  drawn.lineage = screen.lineage();
 }
 
 void forget_frame(FrameRows& drawn) {

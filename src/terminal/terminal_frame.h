@@ -31,12 +31,15 @@ using TerminalRow = std::array<char32_t, FrameLayout::kColumns>;
 TerminalRow terminal_row(const ScreenModel& screen, int row);
 
 // What the terminal shows of the screen: the rows of terminal cells last drawn, with the
-// screen's bytes and width each was made from, so that a frame makes again only the rows
-// whose bytes changed (in a round, the falling letter's two and the status line).
+// screen's bytes, row versions and width each was made from, so that a frame looks only at
+// the rows written since (in a round, the falling letter's two and the status line) and
+// makes again only those whose bytes changed.
 struct FrameRows {
   std::array<TerminalRow, FrameLayout::kRows> cells{};
   std::array<std::array<std::uint8_t, FrameLayout::kColumns>, FrameLayout::kRows> bytes{};
+  std::array<std::uint64_t, FrameLayout::kRows> versions{};
   std::array<bool, FrameLayout::kRows> known{};  // false: the row is made and compared anew
+  std::uint64_t lineage = 0;                     // of the screen drawn last
   int width = 0;
 };
 

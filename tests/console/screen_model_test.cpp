@@ -187,6 +187,79 @@ TEST(ScreenModel, CountsEveryClearOfTheWholeScreenAndNothingElse) {
   }
 }
 
+void print_at(ScreenModel& s, int row, int column, const std::string& text) {
+  s.locate(row, column);
+  s.print(text);
+}
+
+// The rows whose version moved, as "3 4" say.
+std::string rows_moved(const ScreenModel& before, const ScreenModel& after) {
+  std::string rows;
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    if (after.row_version(row) == before.row_version(row)) continue;
+    rows += (rows.empty() ? "" : " ") + std::to_string(row);
+  }
+  return rows;
+}
+
+TEST(ScreenModel, ARowVersionMovesWithItsCellsAndOnlyThen) {
+  std::string all;
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    all += (all.empty() ? "" : " ") + std::to_string(row);
+  }
+  std::string scrolling = all.substr(0, all.rfind(' '));  // rows 1 to 24
+  struct Case {
+    const char* what;
+    void (*act)(ScreenModel&);
+    std::string rows;
+  };
+  const Case cases[] = {
+      {"a cell poked", [](ScreenModel& s) { s.poke(7, 40, 'x'); }, "7"},
+      {"a text printed", [](ScreenModel& s) { print_at(s, 3, 70, "abc"); }, "3"},
+      {"a text run on to the next row",
+       [](ScreenModel& s) {
+         s.locate(3, 1);
+         s.print(std::string(85, 'w'));
+       },
+       "3 4"},
+      {"the same byte written again", [](ScreenModel& s) { s.poke(10, 1, ' '); }, "10"},
+      {"a tab's blanks", [](ScreenModel& s) { print_at(s, 12, 2, "\t"); }, "12"},
+      {"the cursor moved, shown and shaped",
+       [](ScreenModel& s) {
+         s.locate(9, 9);
+         s.set_cursor_visible(true);
+         s.set_cursor_shape(0, 7);
+         s.print("\x1c\x1d\a");  // cursor right, left, and the bell
+       },
+       ""},
+      {"a line end within the screen",
+       [](ScreenModel& s) {
+         s.locate(5, 1);
+         s.line_end();
+       },
+       ""},
+      {"a scroll", [](ScreenModel& s) { print_at(s, 24, 1, "\n"); }, scrolling},
+      {"a clear", [](ScreenModel& s) { s.clear(); }, all},
+      {"a form feed", [](ScreenModel& s) { s.print("\f"); }, all},
+      {"forty columns", [](ScreenModel& s) { s.set_width(40); }, all},
+  };
+  for (const Case& c : cases) {
+    ScreenModel s;
+    s.print("x");
+    const ScreenModel before = s;
+    c.act(s);
+    EXPECT_EQ(rows_moved(before, s), c.rows) << c.what;
+  }
+}
+
+TEST(ScreenModel, CopiesShareALineageAndNewScreensDoNot) {
+  ScreenModel first;
+  ScreenModel second;
+  const ScreenModel copy = first;
+  EXPECT_EQ(copy.lineage(), first.lineage());
+  EXPECT_NE(second.lineage(), first.lineage());
+}
+
 TEST(ScreenModel, LocateClampsAndCursorShapeIsKept) {
   ScreenModel s;
   s.locate(30, 99);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace kc {
@@ -185,6 +186,70 @@ TEST(TerminalFrame, AGapIsNeverWrittenAcrossRows) {
   EXPECT_EQ(writes[0].column, 0);
   EXPECT_EQ(writes[1].row, 3);
   EXPECT_EQ(writes[1].column, 2);
+}
+
+// A frame kept up to date a screen at a time, as a host keeps it, looks only at the rows
+// written since; what it then shows must be what a frame drawn afresh shows, whatever wrote
+// the rows.
+TEST(TerminalFrame, AFrameKeptUpToDateShowsWhatAFreshOneShows) {
+  std::mt19937 random(20270102);
+  const auto pick = [&random](int least, int most) {
+    return std::uniform_int_distribution<int>(least, most)(random);
+  };
+  ScreenModel screen;
+  FrameRows kept{};
+  forget_frame(kept);
+  std::vector<CellChange> changes;
+  for (int step = 0; step < 3000; ++step) {
+    switch (pick(0, 9)) {
+      case 0:
+        screen.poke(pick(1, ScreenModel::kRows), pick(1, screen.width()),
+                    static_cast<std::uint8_t>(pick(32, 255)));
+        break;
+      case 1:
+        screen.locate(pick(1, ScreenModel::kRows), pick(1, screen.width()));
+        break;
+      case 2:
+        screen.line_end();  // on rows 24 and 25, a scroll
+        break;
+      case 3:
+        if (pick(0, 20) == 0) screen.clear();
+        break;
+      case 4:
+        if (pick(0, 20) == 0) screen.set_width(pick(0, 1) == 0 ? 40 : 80);
+        break;
+      case 5:
+        screen.print("\t");
+        break;
+      default:
+        screen.print(
+            std::string(static_cast<std::size_t>(pick(1, 90)), static_cast<char>(pick('a', 'z'))));
+        break;
+    }
+    diff_frame(screen, kept, changes);
+    FrameRows fresh{};
+    forget_frame(fresh);
+    diff_frame(screen, fresh, changes);
+    ASSERT_TRUE(kept.cells == fresh.cells) << "after step " << step;
+  }
+}
+
+// Rows are told apart by their versions only within one screen: two screens written in the
+// same steps have the same versions, and a frame shown the other one still draws its cells.
+TEST(TerminalFrame, AnotherScreenWithTheSameVersionsIsStillCompared) {
+  ScreenModel first;
+  ScreenModel second;
+  first.poke(5, 1, 'a');
+  second.poke(5, 1, 'b');
+  ASSERT_EQ(first.row_version(5), second.row_version(5));
+  FrameRows drawn{};
+  forget_frame(drawn);
+  std::vector<CellChange> changes;
+  diff_frame(first, drawn, changes);
+  diff_frame(second, drawn, changes);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].row, 4);
+  EXPECT_EQ(changes[0].glyph, U'b');
 }
 
 TEST(TerminalFrame, AForgottenFrameIsDrawnWhole) {
