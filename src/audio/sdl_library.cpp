@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+
 namespace kc {
 namespace {
 
@@ -34,12 +36,24 @@ std::span<const char* const> sdl_library_names() {
 
 namespace {
 
-const SdlLibrary* load() {
+struct Loaded {
+  std::mutex lock;
+  bool tried = false;
+  void* handle = nullptr;  // while loaded, and complete
+  SdlLibrary functions;
+};
+
+Loaded& loaded() {
+  static Loaded state;
+  return state;
+}
+
+// Opens the library and finds its functions; nullptr, with nothing left open, where it is
+// missing or lacks one of them.
+void* load(SdlLibrary& sdl) {
   void* library = open_first(sdl_library_names(),
                              [](const char* name) { return dlopen(name, RTLD_NOW | RTLD_LOCAL); });
   if (library == nullptr) return nullptr;
-  static SdlLibrary sdl;
-  // Kept loaded for the life of the process: SDL's threads run its code until the end.
   const bool complete = find(library, "SDL_SetHint", sdl.set_hint) &&
                         find(library, "SDL_LogSetOutputFunction", sdl.log_set_output_function) &&
                         find(library, "SDL_InitSubSystem", sdl.init_subsystem) &&
@@ -47,14 +61,31 @@ const SdlLibrary* load() {
                         find(library, "SDL_OpenAudioDevice", sdl.open_audio_device) &&
                         find(library, "SDL_PauseAudioDevice", sdl.pause_audio_device) &&
                         find(library, "SDL_CloseAudioDevice", sdl.close_audio_device);
-  return complete ? &sdl : nullptr;
+  if (complete) return library;
+  dlclose(library);
+  sdl = {};
+  return nullptr;
 }
 
 }  // namespace
 
 const SdlLibrary* sdl_library() {
-  static const SdlLibrary* const loaded = load();
-  return loaded;
+  Loaded& state = loaded();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  if (!state.tried) {
+    state.tried = true;
+    state.handle = load(state.functions);
+  }
+  return state.handle != nullptr ? &state.functions : nullptr;
+}
+
+void unload_sdl_library() {
+  Loaded& state = loaded();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  if (state.handle != nullptr) dlclose(state.handle);
+  state.handle = nullptr;
+  state.functions = {};
+  state.tried = false;
 }
 
 }  // namespace kc
