@@ -12,7 +12,6 @@
 #endif
 #ifdef KC_HAVE_SDL2
 #include "audio/sdl_audio_device.h"
-#include "audio/sdl_library.h"
 #endif
 
 namespace kc {
@@ -35,13 +34,7 @@ std::unique_ptr<AudioSink> make_audio_sink(std::function<void()> ring_bell) {
   };
 #if defined(KC_HAVE_PULSE) || defined(KC_HAVE_SDL2)
   keep_sound_from_starting_a_session_bus();  // before the opening thread starts
-  // Where nothing opened, SDL2's fifty libraries are let go: the bell needs none of them.
-  auto let_go = [] {
-#ifdef KC_HAVE_SDL2
-    unload_sdl_library();
-#endif
-  };
-  return std::make_unique<BackgroundOpenSink>(&open_machine_audio, std::move(bell), let_go);
+  return std::make_unique<BackgroundOpenSink>(&open_machine_audio, std::move(bell));
 #else
   return bell();
 #endif

@@ -2,11 +2,8 @@
 
 namespace kc {
 
-BackgroundOpenSink::BackgroundOpenSink(Opener open, Opener fallback,
-                                       std::function<void()> none_opened)
-    : open_(std::move(open)),
-      fallback_(std::move(fallback)),
-      none_opened_(std::move(none_opened)) {}
+BackgroundOpenSink::BackgroundOpenSink(Opener open, Opener fallback)
+    : open_(std::move(open)), fallback_(std::move(fallback)) {}
 
 void BackgroundOpenSink::start() {
   if (started_) return;
@@ -24,7 +21,6 @@ BackgroundOpenSink::~BackgroundOpenSink() {
 void BackgroundOpenSink::adopt() {
   start();
   if (opener_.joinable()) opener_.join();
-  if (!opened_ && none_opened_) none_opened_();
   sink_ = opened_ ? std::move(opened_) : fallback_();
   for (const auto& [tone, start_us] : kept_) sink_->play(tone, start_us);
   kept_.clear();

@@ -24,9 +24,8 @@ class BackgroundOpenSink final : public AudioSink {
   using Opener = std::function<std::unique_ptr<AudioSink>()>;
 
   // `open` runs on the new thread and returns nullptr when there is no device; `fallback`
-  // runs on the game's thread after that, and `none_opened` before it, once the opening
-  // thread has ended: where the libraries the opening loaded can be let go.
-  BackgroundOpenSink(Opener open, Opener fallback, std::function<void()> none_opened = {});
+  // runs on the game's thread after that.
+  BackgroundOpenSink(Opener open, Opener fallback);
   ~BackgroundOpenSink() override;
   BackgroundOpenSink(const BackgroundOpenSink&) = delete;
   BackgroundOpenSink& operator=(const BackgroundOpenSink&) = delete;
@@ -60,7 +59,6 @@ class BackgroundOpenSink final : public AudioSink {
 
   Opener open_;
   Opener fallback_;
-  std::function<void()> none_opened_;
   bool started_ = false;
   std::unique_ptr<AudioSink> opened_;  // written by the opening thread before `finished_`
   std::atomic<bool> finished_{false};

@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <mutex>
-
 namespace kc {
 namespace {
 
@@ -36,24 +34,12 @@ std::span<const char* const> sdl_library_names() {
 
 namespace {
 
-struct Loaded {
-  std::mutex lock;
-  bool tried = false;
-  void* handle = nullptr;  // while loaded, and complete
-  SdlLibrary functions;
-};
-
-Loaded& loaded() {
-  static Loaded state;
-  return state;
-}
-
-// Opens the library and finds its functions; nullptr, with nothing left open, where it is
-// missing or lacks one of them.
-void* load(SdlLibrary& sdl) {
+const SdlLibrary* load() {
   void* library = open_first(sdl_library_names(),
                              [](const char* name) { return dlopen(name, RTLD_NOW | RTLD_LOCAL); });
   if (library == nullptr) return nullptr;
+  static SdlLibrary sdl;
+  // Kept loaded for the life of the process: SDL's threads run its code until the end.
   const bool complete = find(library, "SDL_SetHint", sdl.set_hint) &&
                         find(library, "SDL_LogSetOutputFunction", sdl.log_set_output_function) &&
                         find(library, "SDL_InitSubSystem", sdl.init_subsystem) &&
@@ -61,31 +47,14 @@ void* load(SdlLibrary& sdl) {
                         find(library, "SDL_OpenAudioDevice", sdl.open_audio_device) &&
                         find(library, "SDL_PauseAudioDevice", sdl.pause_audio_device) &&
                         find(library, "SDL_CloseAudioDevice", sdl.close_audio_device);
-  if (complete) return library;
-  dlclose(library);
-  sdl = {};
-  return nullptr;
+  return complete ? &sdl : nullptr;
 }
 
 }  // namespace
 
 const SdlLibrary* sdl_library() {
-  Loaded& state = loaded();
-  const std::lock_guard<std::mutex> guard(state.lock);
-  if (!state.tried) {
-    state.tried = true;
-    state.handle = load(state.functions);
-  }
-  return state.handle != nullptr ? &state.functions : nullptr;
-}
-
-void unload_sdl_library() {
-  Loaded& state = loaded();
-  const std::lock_guard<std::mutex> guard(state.lock);
-  if (state.handle != nullptr) dlclose(state.handle);
-  state.handle = nullptr;
-  state.functions = {};
-  state.tried = false;
+  static const SdlLibrary* const loaded = load();
+  return loaded;
 }
 
 }  // namespace kc

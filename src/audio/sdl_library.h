@@ -24,12 +24,6 @@ struct SdlLibrary {
 // SDL2, loaded at the first call (from any thread); nullptr when it is not installed.
 const SdlLibrary* sdl_library();
 
-// Lets SDL2 go, and with it the libraries it brought (some 2 MiB resident), where no device
-// opened: nothing of it may run any more, so only once every device is closed, its audio
-// subsystem quit and the thread that tried it ended. A later sdl_library() loads it afresh.
-// Where the program holds SDL2 otherwise (the window opens it for its video too), it stays.
-void unload_sdl_library();
-
 // The file names the library is looked for under on this system, in order.
 std::span<const char* const> sdl_library_names();
 

@@ -88,37 +88,6 @@ TEST_F(OpeningFixture, StoppingWhileTheDeviceOpensWaitsForItAndPlaysNothing) {
   EXPECT_EQ(device_log, std::vector<std::string>{"stop"}) << "nothing plays after the stop";
 }
 
-// Where no device opened, what the opening loaded may be let go: on the game's thread, once,
-// after the opening thread has ended and before the fallback plays; never where one opened.
-TEST_F(OpeningFixture, LetsGoOfTheOpeningOnlyWhereNothingOpened) {
-  for (bool opens : {true, false}) {
-    SCOPED_TRACE(opens ? "a device opens" : "no device");
-    device_answers = std::promise<void>();
-    device_opens = opens;
-    std::vector<std::thread::id> let_go_on;
-    std::size_t bell_tones_then = 0;
-    {
-      BackgroundOpenSink sink(open(), bell(), [&] {
-        let_go_on.push_back(std::this_thread::get_id());
-        bell_tones_then = bell_log.size();
-      });
-      sink.play(kBeepTone, 0);
-      device_answers.set_value();
-      tick_until_handed_over(sink);
-      sink.play(kBeepTone, 10);
-      sink.stop();
-    }
-    if (opens) {
-      EXPECT_TRUE(let_go_on.empty());
-    } else {
-      EXPECT_EQ(let_go_on, std::vector<std::thread::id>{std::this_thread::get_id()});
-      EXPECT_EQ(bell_tones_then, 0u) << "before the kept tones go to the bell";
-    }
-    device_log.clear();
-    bell_log.clear();
-  }
-}
-
 TEST(BackgroundOpenSink, ASinkNeverUsedNeverOpensADevice) {
   std::atomic<bool> opened{false};
   {

@@ -57,19 +57,6 @@ TEST(SdlLibrary, ThisSystemsNamesFindTheInstalledLibrary) {
   dlclose(library);
 }
 
-// This test program links SDL2 itself, and the window holds it for its video: letting go of
-// the sound's hold leaves the library in place and working, and the next call finds it
-// again. (That a program which does not link it loses the mapping is seen in the game's own
-// test with no sound to be had.)
-TEST(SdlLibrary, LettingGoOfALibraryTheProgramLinksLeavesItWorking) {
-  ASSERT_NE(sdl_library(), nullptr);
-  unload_sdl_library();
-  unload_sdl_library();  // twice is harmless
-  const SdlLibrary* again = sdl_library();
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->init_subsystem(0), 0) << "SDL answers through the functions found again";
-}
-
 }  // namespace
 }  // namespace kc
 #endif

@@ -159,25 +159,6 @@ TEST_F(TerminalEndToEnd, RingsTheTerminalBellForABeep) {
   EXPECT_EQ(game.exit_status(), 0);
 }
 
-// Where no sound system answers, the game plays the bell and lets go of the audio library
-// it tried, and the fifty libraries that came with it.
-TEST_F(TerminalEndToEnd, LetsTheAudioLibraryGoWhereNoSoundPlays) {
-  GameInPane game(Launch{
-      "env PULSE_SERVER=unix:/kc-no-such-server SDL_AUDIODRIVER=kc-no-such-driver", "", 100, 30});
-  reach_level_menu(game);
-  if (HasFatalFailure()) return;
-  const std::string maps = "/proc/" + std::to_string(game.game_pid()) + "/maps";
-  // The opening has ended and been taken by the menu, but the taking waits for a wait.
-  EXPECT_TRUE(eventually([&] { return read_text_file(maps).find("libSDL2") == std::string::npos; }))
-      << "still mapped:\n"
-      << read_text_file(maps);
-  game.pane().type("17");
-  game.pane().press("Space");
-  ASSERT_TRUE(game.wait_until_finished());
-  EXPECT_EQ(game.exit_status(), 0);
-  EXPECT_EQ(read_text_file(game.file("stderr.txt")), "");
-}
-
 TEST_F(TerminalEndToEnd, TakesAccentedLettersAsTheirPcCharacters) {
   // A name typed on a keyboard with accents: UTF-8 from the terminal becomes the PC
   // character, and the echo shows it again as the same letter.
