@@ -35,7 +35,7 @@ void print_round(std::FILE* out, const RoundFigures& f) {
   std::fprintf(out,
                "  round %.3f s, drift %+.3f ms over the round, CPU %.3f ms = %.4f %% of one core\n"
                "  %.1f us of CPU, %.2f wake-ups and %.2f terminal writes a row\n"
-               "  a frame that moves the copy: drawing %.1f us of CPU, %.0f bytes (median; worst "
+               "  a frame that moves the copy: drawing %.1f us, %.0f bytes (median; worst "
                "%.0f bytes)\n",
                f.length_s, static_cast<double>(f.drift_us) / 1000.0, f.cpu_ms, f.cpu_percent,
                f.cpu_ms * 1000.0 / rows, static_cast<double>(f.wakeups) / rows,

@@ -74,7 +74,7 @@ RoundFigures play_round(Console& console, TimingHost& timing, RoundType type,
   f.cpu_percent = cpu * 100.0 / f.length_s;
   f.wakeups = wakeups;
   f.writes = writes;
-  f.median_draw_us = median(as_doubles(timing.draw_cpu_ns())) / 1000.0;
+  f.median_draw_us = median(as_doubles(timing.draw_ns())) / 1000.0;
   f.median_draw_bytes = median(as_doubles(timing.draw_bytes()));
   for (std::uint64_t b : timing.draw_bytes()) {
     f.worst_draw_bytes = std::max(f.worst_draw_bytes, static_cast<double>(b));

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -32,9 +33,9 @@ class TimingHost final : public Host {
   void watch_column(int column);
   void stop_watching() { column_ = 0; }
   const std::vector<Move>& moves() const { return moves_; }
-  // For each frame that moved the copy: the processor time the host took to draw it, and
-  // the bytes it sent.
-  const std::vector<std::int64_t>& draw_cpu_ns() const { return draw_cpu_ns_; }
+  // For each frame that moved the copy: the time the host took to draw it, and the bytes it
+  // sent.
+  const std::vector<std::int64_t>& draw_ns() const { return draw_ns_; }
   const std::vector<std::uint64_t>& draw_bytes() const { return draw_bytes_; }
 
   std::int64_t now_us() override { return inner_.now_us(); }
@@ -48,11 +49,19 @@ class TimingHost final : public Host {
   void sound(const Tone& tone, std::int64_t start_us) override { inner_.sound(tone, start_us); }
 
  private:
+  static constexpr std::uint64_t kNotSeen = ~std::uint64_t{0};
+
+  // Whether a row the copy falls through was written since the last look: the copy is looked
+  // for only then, so that this program's watching costs the round next to nothing (the
+  // versions of 20 rows, rather than a cell of each).
+  bool fall_rows_written(const ScreenModel& screen);
+
   TerminalHost& inner_;
+  std::array<std::uint64_t, ScreenModel::kRows> seen_versions_{};
   int column_ = 0;
   int last_row_ = 0;
   std::vector<Move> moves_;
-  std::vector<std::int64_t> draw_cpu_ns_;
+  std::vector<std::int64_t> draw_ns_;
   std::vector<std::uint64_t> draw_bytes_;
 };
 
