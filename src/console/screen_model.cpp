@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +44,23 @@ std::string ScreenModel::row_bytes(int row) const {
   return bytes;
 }
 
+void ScreenModel::catch_up_with(const ScreenModel& later) {
+  if (lineage_ != later.lineage_ || version_ > later.version_) {
+    *this = later;
+    return;
+  }
+  for (std::size_t r = 0; r < cells_.size(); ++r) {
+    if (row_versions_[r] != later.row_versions_[r]) cells_[r] = later.cells_[r];
+  }
+  // Every member but the cells: one added to the class belongs here too, and the test that
+  // follows a screen through random writes compares them all.
+  width_ = later.width_;
+  cursor_ = later.cursor_;
+  version_ = later.version_;
+  row_versions_ = later.row_versions_;
+  clears_ = later.clears_;
+}
+
 void ScreenModel::set_width(int columns) {
   const int wanted = columns <= 40 ? 40 : kMaxColumns;
   if (wanted == width_) return;
@@ -78,6 +96,10 @@ void ScreenModel::set_cursor_shape(int first_line, int last_line) {
 
 int ScreenModel::print(std::string_view text) {
   if (starts_on_next_row(text)) line_end();
+  if (stays_within_row_as_glyphs(text)) {
+    put_glyphs(text);
+    return 0;
+  }
   int bells = 0;
   for (char c : text) bells += put(static_cast<std::uint8_t>(c));
   return bells;
@@ -88,6 +110,27 @@ bool ScreenModel::starts_on_next_row(std::string_view text) const {
   // it already starts at the left edge (then it simply wraps).
   const int room = width_ - cursor_.column + 1;
   return cursor_.column != 1 && static_cast<int>(text.size()) > room;
+}
+
+bool ScreenModel::stays_within_row_as_glyphs(std::string_view text) const {
+  // Short of the last column, which moves the cursor on to the next row.
+  if (text.empty() || cursor_.column + static_cast<int>(text.size()) > width_) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return effect_of(static_cast<std::uint8_t>(c)) == Effect::kGlyph;
+  });
+}
+
+void ScreenModel::put_glyphs(std::string_view text) {
+  // What put_glyph does a byte at a time, in one go: a round prints its texts so at every
+  // step, mostly over the same bytes.
+  std::uint8_t* at = &cells_[static_cast<std::size_t>(cursor_.row - 1)]
+                            [static_cast<std::size_t>(cursor_.column - 1)];
+  if (std::memcmp(at, text.data(), text.size()) != 0) {
+    std::memcpy(at, text.data(), text.size());
+    touch_row(cursor_.row);
+  }
+  cursor_.column += static_cast<int>(text.size());
+  touch();
 }
 
 bool ScreenModel::would_scroll(std::uint8_t byte) const {
@@ -129,7 +172,17 @@ void ScreenModel::tab_to(int column) {
 
 void ScreenModel::poke(int row, int column, std::uint8_t byte) {
   check_cell("ScreenModel::poke", row, column, width_);
-  cells_[row - 1][column - 1] = byte;
+  write_cell(row, column, byte);
+}
+
+void ScreenModel::write_cell(int row, int column, std::uint8_t byte) {
+  std::uint8_t& cell =
+      cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  if (cell == byte) {
+    touch();
+    return;
+  }
+  cell = byte;
   touch_row(row);
 }
 
@@ -184,8 +237,7 @@ int ScreenModel::put(std::uint8_t byte) {
 }
 
 void ScreenModel::put_glyph(std::uint8_t byte) {
-  cells_[cursor_.row - 1][cursor_.column - 1] = byte;
-  touch_row(cursor_.row);
+  write_cell(cursor_.row, cursor_.column, byte);
   advance();
 }
 

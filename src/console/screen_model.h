@@ -43,9 +43,10 @@ class ScreenModel {
   }
   // Counts every change that can alter what is shown; a host redraws when it moves.
   std::uint64_t version() const { return version_; }
-  // The version at which a row's cells last changed (or may have: a byte written over the
-  // same byte counts too), so that a host makes again only the rows whose version moved
-  // since it drew them, and looks at no other.
+  // The version at which a row's cells last changed (a byte written over the same byte does
+  // not change them), so that a host makes again only the rows whose version moved since it
+  // drew them, and looks at no other: in a round, the seconds printed again at every step
+  // leave their row alone while they stay the same.
   std::uint64_t row_version(int row) const {
     return row_versions_[static_cast<std::size_t>(row - 1)];
   }
@@ -56,6 +57,12 @@ class ScreenModel {
   // that a display that fell out of step with the cells (another program wrote to the same
   // terminal, say) is put right at the next screen.
   std::uint64_t clears() const { return clears_; }
+
+  // Becomes `later`, which is this screen as it stands some writes on (the screen this one
+  // was copied from, or a later copy of it), copying only the rows whose version moved: a
+  // host keeps what it shows so, at a few rows a frame rather than all 25. A screen of
+  // another lineage, or an earlier state, is copied whole.
+  void catch_up_with(const ScreenModel& later);
 
   // Switches between 40 and 80 columns and clears; does nothing when already that wide.
   void set_width(int columns);
@@ -90,6 +97,11 @@ class ScreenModel {
   static Effect effect_of(std::uint8_t byte);
   int put(std::uint8_t byte);
   void put_glyph(std::uint8_t byte);
+  void write_cell(int row, int column, std::uint8_t byte);
+  // Whether `text` holds glyphs alone and ends before the row's last column, so that it
+  // prints as one copy into the row.
+  bool stays_within_row_as_glyphs(std::string_view text) const;
+  void put_glyphs(std::string_view text);
   void advance();
   void scroll_up();
   void cursor_right();

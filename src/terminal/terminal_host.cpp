@@ -103,7 +103,12 @@ void TerminalHost::present(const ScreenModel& screen) {
   // A screen cleared whole clears the terminal too, not only the cells that differ: whatever
   // put the terminal out of step with what was drawn is gone by the next screen.
   if (shown_ && shown_->clears() != screen.clears()) full_redraw_ = true;
-  shown_ = screen;
+  // Only the rows written since are copied: in a round, two or three of the 25.
+  if (shown_) {
+    shown_->catch_up_with(screen);
+  } else {
+    shown_ = screen;
+  }
   draw();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -55,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"does_not_fit_leaves_row_alone", 5, 75, "abcdefgh", false, 6, 9, 5, ""},
         PrintCase{"fits_exactly_at_end", 5, 75, "abcdef", false, 6, 1, 5,
                   std::string(74, ' ') + "abcdef"},
+        PrintCase{"ends_one_short_of_the_end", 5, 74, "abcdef", false, 5, 80, 5,
+                  std::string(73, ' ') + "abcdef"},
         PrintCase{"long_text_from_column_1_wraps", 7, 1, std::string(100, 'z'), false, 8, 21, 8,
                   std::string(20, 'z')},
         PrintCase{"line_end_on_row_23", 23, 1, "a", true, 24, 1, 23, "a"},
@@ -74,6 +77,41 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"backspace_is_a_glyph", 1, 1, "a\bb", false, 1, 4, 1, "a\bb"},
         PrintCase{"byte_255_is_kept", 1, 1, "\xff", false, 1, 2, 1, "\xff"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A text printed whole must leave the screen as printing it a byte at a time does, wherever
+// it starts and whatever it holds, on both widths: a text that stays within its row is
+// copied in one go, and that copy must agree with the byte rules.
+TEST(ScreenModel, ATextPrintedWholeIsTheTextPrintedAByteAtATime) {
+  std::mt19937 random(7);
+  const auto pick = [&random](int least, int most) {
+    return std::uniform_int_distribution<int>(least, most)(random);
+  };
+  const char some_bytes[] = {'a', 'b', ' ', '\t', '\a', '\n', '\x1c', '\x1d', '\xdb'};
+  for (int width : {80, 40}) {
+    for (int i = 0; i < 2000; ++i) {
+      ScreenModel whole;
+      whole.set_width(width);
+      whole.poke(pick(1, 25), pick(1, width), 'o');  // something to print over
+      whole.locate(pick(1, 25), pick(width - 12, width));
+      ScreenModel bytes = whole;
+      std::string text(static_cast<std::size_t>(pick(1, 14)), 'a');
+      for (char& c : text) {
+        c = pick(0, 5) == 0 ? some_bytes[pick(0, 8)] : static_cast<char>(pick('a', 'c'));
+      }
+      const int bells = whole.print(text);
+      // A text that does not fit in the rest of the row starts on the next one.
+      if (bytes.starts_on_next_row(text)) bytes.line_end();
+      int byte_bells = 0;
+      for (char c : text) byte_bells += bytes.print(std::string(1, c));
+      for (int row = 1; row <= ScreenModel::kRows; ++row) {
+        ASSERT_EQ(whole.row_cells(row), bytes.row_cells(row)) << '"' << text << "\" row " << row;
+      }
+      ASSERT_EQ(whole.cursor().row, bytes.cursor().row) << '"' << text << '"';
+      ASSERT_EQ(whole.cursor().column, bytes.cursor().column) << '"' << text << '"';
+      ASSERT_EQ(bells, byte_bells) << '"' << text << '"';
+    }
+  }
+}
 
 TEST(ScreenModel, LineEndOnRow24ScrollsRows1To24AndKeepsRow25) {
   ScreenModel s;
@@ -222,8 +260,10 @@ TEST(ScreenModel, ARowVersionMovesWithItsCellsAndOnlyThen) {
          s.print(std::string(85, 'w'));
        },
        "3 4"},
-      {"the same byte written again", [](ScreenModel& s) { s.poke(10, 1, ' '); }, "10"},
-      {"a tab's blanks", [](ScreenModel& s) { print_at(s, 12, 2, "\t"); }, "12"},
+      {"the same byte written again", [](ScreenModel& s) { s.poke(10, 1, ' '); }, ""},
+      {"the same text printed over itself", [](ScreenModel& s) { print_at(s, 1, 1, "x"); }, ""},
+      {"a tab's blanks over the x", [](ScreenModel& s) { print_at(s, 1, 1, "\t"); }, "1"},
+      {"a tab's blanks over blanks", [](ScreenModel& s) { print_at(s, 12, 2, "\t"); }, ""},
       {"the cursor moved, shown and shaped",
        [](ScreenModel& s) {
          s.locate(9, 9);
@@ -258,6 +298,84 @@ TEST(ScreenModel, CopiesShareALineageAndNewScreensDoNot) {
   const ScreenModel copy = first;
   EXPECT_EQ(copy.lineage(), first.lineage());
   EXPECT_NE(second.lineage(), first.lineage());
+}
+
+// Everything a host can read of a screen.
+void expect_same_screen(const ScreenModel& kept, const ScreenModel& screen, int step) {
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    ASSERT_EQ(kept.row_cells(row), screen.row_cells(row)) << "row " << row << ", step " << step;
+    ASSERT_EQ(kept.row_version(row), screen.row_version(row)) << "row " << row << ", step " << step;
+  }
+  ASSERT_EQ(kept.width(), screen.width()) << "step " << step;
+  ASSERT_EQ(kept.cursor().row, screen.cursor().row) << "step " << step;
+  ASSERT_EQ(kept.cursor().column, screen.cursor().column) << "step " << step;
+  ASSERT_EQ(kept.cursor().visible, screen.cursor().visible) << "step " << step;
+  ASSERT_EQ(kept.cursor().first_line, screen.cursor().first_line) << "step " << step;
+  ASSERT_EQ(kept.cursor().last_line, screen.cursor().last_line) << "step " << step;
+  ASSERT_EQ(kept.version(), screen.version()) << "step " << step;
+  ASSERT_EQ(kept.clears(), screen.clears()) << "step " << step;
+  ASSERT_EQ(kept.lineage(), screen.lineage()) << "step " << step;
+}
+
+// A copy that catches up a few steps at a time, as a host keeps what it shows, must be the
+// screen itself each time, whatever wrote it.
+TEST(ScreenModel, ACopyThatCatchesUpIsTheScreen) {
+  std::mt19937 random(20270102);
+  const auto pick = [&random](int least, int most) {
+    return std::uniform_int_distribution<int>(least, most)(random);
+  };
+  ScreenModel screen;
+  ScreenModel kept = screen;
+  for (int step = 0; step < 3000; ++step) {
+    switch (pick(0, 9)) {
+      case 0:
+        screen.poke(pick(1, ScreenModel::kRows), pick(1, screen.width()),
+                    static_cast<std::uint8_t>(pick(' ', 'z')));
+        break;
+      case 1:
+        screen.locate(pick(1, ScreenModel::kRows), pick(1, screen.width()));
+        break;
+      case 2:
+        screen.line_end();  // on rows 24 and 25, a scroll
+        break;
+      case 3:
+        if (pick(0, 20) == 0) screen.clear();
+        break;
+      case 4:
+        if (pick(0, 20) == 0) screen.set_width(pick(0, 1) == 0 ? 40 : 80);
+        break;
+      case 5:
+        screen.set_cursor_visible(pick(0, 1) == 0);
+        screen.set_cursor_shape(pick(0, 7), 7);
+        break;
+      default:
+        screen.print(
+            std::string(static_cast<std::size_t>(pick(1, 90)), static_cast<char>(pick('a', 'c'))));
+        break;
+    }
+    if (pick(0, 2) != 0) continue;  // some frames see several steps at once
+    kept.catch_up_with(screen);
+    ASSERT_NO_FATAL_FAILURE(expect_same_screen(kept, screen, step));
+  }
+}
+
+// Versions say nothing across screens, nor of a state the copy has already gone past: those
+// are copied whole.
+TEST(ScreenModel, CatchingUpWithAnotherScreenOrAnEarlierStateCopiesItWhole) {
+  ScreenModel first;
+  ScreenModel second;
+  first.poke(5, 1, 'a');
+  second.poke(5, 1, 'b');
+  ASSERT_EQ(first.row_version(5), second.row_version(5));
+  ScreenModel kept = first;
+  kept.catch_up_with(second);
+  ASSERT_NO_FATAL_FAILURE(expect_same_screen(kept, second, 0));
+
+  const ScreenModel earlier = first;
+  first.poke(6, 1, 'c');
+  kept = first;
+  kept.catch_up_with(earlier);
+  EXPECT_NO_FATAL_FAILURE(expect_same_screen(kept, earlier, 1));
 }
 
 TEST(ScreenModel, LocateClampsAndCursorShapeIsKept) {
