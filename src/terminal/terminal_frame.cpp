@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,8 @@ namespace kc {
 namespace {
 
 constexpr char32_t kNoGlyph = 0xFFFFFFFF;
+constexpr std::size_t kBytesAtOnce = 8;
+static_assert(FrameLayout::kColumns % kBytesAtOnce == 0);
 
 // Shades, blocks and the plain horizontal lines, which read right only when doubled.
 bool doubles_cleanly(std::uint8_t byte) {
@@ -90,11 +93,26 @@ void diff_frame(const ScreenModel& screen, FrameRows& drawn, std::vector<CellCha
     if (known && same_screen && drawn.versions[r] == version) continue;
     drawn.versions[r] = version;
     const auto& bytes = screen.row_cells(row + 1);
+    TerminalRow& shown = drawn.cells[r];
+    if (known && screen.width() >= FrameLayout::kColumns) {
+      // A cell a byte: only the bytes that changed are looked up, and each changes its glyph.
+      // Eight at a time, since a row written mostly changes a cell or two.
+      const std::array<char32_t, 256>& glyph_of = glyphs();
+      for (std::size_t from = 0; from < bytes.size(); from += kBytesAtOnce) {
+        if (std::memcmp(&bytes[from], &drawn.bytes[r][from], kBytesAtOnce) == 0) continue;
+        for (std::size_t c = from; c < from + kBytesAtOnce; ++c) {
+          if (bytes[c] == drawn.bytes[r][c]) continue;
+          drawn.bytes[r][c] = bytes[c];
+          shown[c] = glyph_of[bytes[c]];
+          changes.push_back({row, static_cast<int>(c), shown[c]});
+        }
+      }
+      continue;
+    }
     if (known && drawn.bytes[r] == bytes) continue;
     drawn.bytes[r] = bytes;
     drawn.known[r] = true;
     const TerminalRow next = terminal_row(screen, row + 1);
-    TerminalRow& shown = drawn.cells[r];
     if (next == shown) continue;
     for (int x = 0; x < FrameLayout::kColumns; ++x) {
       const char32_t glyph = next[static_cast<std::size_t>(x)];
