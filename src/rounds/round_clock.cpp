@@ -1,12 +1,29 @@
 #include "rounds/round_clock.h"
 
+#include <stdexcept>
+
 namespace kc {
 
+namespace {
+
+// The two digits at `at`, read by hand: a round reads the seconds at every step.
+int two_digit_field(const std::string& time_of_day, std::size_t at) {
+  const auto digit = [&time_of_day](std::size_t i) {
+    if (i >= time_of_day.size() || time_of_day[i] < '0' || time_of_day[i] > '9') {
+      throw std::invalid_argument("not a time of day: \"" + time_of_day + "\"");
+    }
+    return time_of_day[i] - '0';
+  };
+  return digit(at) * 10 + digit(at + 1);
+}
+
+}  // namespace
+
 int hours_field(const std::string& time_of_day) {
-  return std::stoi(time_of_day.substr(0, 2));
+  return two_digit_field(time_of_day, 0);
 }
 int seconds_field(const std::string& time_of_day) {
-  return std::stoi(time_of_day.substr(6, 2));
+  return two_digit_field(time_of_day, 6);
 }
 
 void RoundClock::start(Console& console) {

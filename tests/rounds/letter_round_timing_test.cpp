@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "rounds/letter_player.h"
+#include "rounds/round_clock.h"
 
 namespace kc::test {
 namespace {
@@ -59,6 +61,23 @@ INSTANTIATE_TEST_SUITE_P(Skills, LetterRoundRows,
                          [](const auto& param_info) {
                            return std::string(paces_of(param_info.param.skill).name);
                          });
+
+// The fields the round seeds its draws with and counts its seconds on.
+TEST(LetterRoundClock, ReadsTheHoursAndSecondsFieldsOfTheTimeOfDay) {
+  const struct {
+    const char* text;
+    int hours, seconds;
+  } cases[] = {{"00:00:00", 0, 0}, {"09:05:07", 9, 7}, {"23:59:59", 23, 59}, {"12:34:50", 12, 50}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(hours_field(c.text), c.hours) << c.text;
+    EXPECT_EQ(seconds_field(c.text), c.seconds) << c.text;
+  }
+  // Not a time of day: a fault of the caller, said as such rather than read as a number.
+  for (const char* text : {"", "12:34", "12:34:5", "ab:cd:ef", "12:34: 5"}) {
+    EXPECT_THROW(seconds_field(text), std::invalid_argument) << '"' << text << '"';
+  }
+  EXPECT_THROW(hours_field("x2:00:00"), std::invalid_argument);
+}
 
 TEST(LetterRoundClock, CountsAcrossTheTurnOfAMinute) {
   Scenario s;
