@@ -19,14 +19,18 @@ namespace {
 constexpr int kWaitForRoomMs = 5'000;
 constexpr const char* kAnsiCursorAddress = "\x1B[%i%p1%d;%p2%dH";
 
-void append_number(std::string& out, int value) {
-  char digits[12];
+constexpr int kIntDigits = 10;
+
+// The digits of a number of at least 0 at `at`; returns the end.
+char* put_number(char* at, int value) {
+  char digits[kIntDigits];
   int n = 0;
   do {
     digits[n++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value > 0);
-  while (n > 0) out.push_back(digits[--n]);
+  while (n > 0) *at++ = digits[--n];
+  return at;
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -126,11 +130,16 @@ void TerminalOutput::paint_black(int y, int x, int count) {
 
 void TerminalOutput::append_cursor_address(int y, int x) {
   if (ansi_cursor_address_) {
-    buffer_ += "\x1B[";
-    append_number(buffer_, y + 1);
-    buffer_.push_back(';');
-    append_number(buffer_, x + 1);
-    buffer_.push_back('H');
+    // Made on the stack and appended once: a frame of a round is mostly these.
+    char text[2 + kIntDigits + 1 + kIntDigits + 1];
+    char* end = text;
+    *end++ = '\x1B';
+    *end++ = '[';
+    end = put_number(end, y + 1);
+    *end++ = ';';
+    end = put_number(end, x + 1);
+    *end++ = 'H';
+    buffer_.append(text, static_cast<std::size_t>(end - text));
     return;
   }
   const char* text = tiparm(caps_.cursor_address.c_str(), y, x);
