@@ -62,6 +62,19 @@ double median_of(std::vector<double> figures) {
   return figures.size() % 2 == 1 ? figures[middle] : (figures[middle - 1] + figures[middle]) / 2;
 }
 
+void print_games(std::FILE* out, const std::vector<double>& game_us) {
+  if (game_us.size() == 1) {
+    std::fprintf(out, "  the game %.1f us\n", game_us[0]);
+    return;
+  }
+  std::fprintf(out, "  %zu games side by side: median %.1f us (", game_us.size(),
+               median_of(game_us));
+  for (std::size_t i = 0; i < game_us.size(); ++i) {
+    std::fprintf(out, "%s%.1f", i == 0 ? "the timed one " : ", ", game_us[i]);
+  }
+  std::fprintf(out, "); the game below is their median\n");
+}
+
 void print_floors(std::FILE* out, const char* kind, const std::vector<double>& floor_us,
                   double game_us) {
   if (floor_us.empty()) return;

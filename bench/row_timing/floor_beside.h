@@ -35,6 +35,10 @@ double us_per_row(const SchedSample& from, const SchedSample& to);
 // The middle of some figures (the mean of the two middle ones for an even count); 0 for none.
 double median_of(std::vector<double> figures);
 
+// One line: the game's processor time, or with games beside it each one's and their median,
+// which the floors are set against.
+void print_games(std::FILE* out, const std::vector<double>& game_us);
+
 // One line: how many floors of a kind, their median and their range, and the game's
 // processor time against that median.
 void print_floors(std::FILE* out, const char* kind, const std::vector<double>& floor_us,

@@ -14,7 +14,8 @@
 //
 //   keycascade_row_timing [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words]
 //                         [--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS]
-//                         [--sound-server] [--floor[=N]] [--typing=MS] [--typed=BYTES]
+//                         [--sound-server] [--floor[=N]] [--games=N] [--typing=MS]
+//                         [--typed=BYTES]
 //
 // --quick plays three rounds (Beginning and Advanced letters, Advanced words) and waits 3 s
 // for a key, instead of all six rounds and 10 s. --load starts N busy processes (one per
@@ -29,7 +30,11 @@
 // last one's end: on a shared machine two copies of the same floor can differ by half in the
 // same seconds, so one floor says more of the processor it landed on than of the floor. --typing
 // types a q (or the bytes --typed gives, a key's sequence say) every MS milliseconds while the
-// rounds play, for what keys cost a row.
+// rounds play, for what keys cost a row. --games=N plays the same rounds in N - 1 more game
+// processes beside the first, each in a pseudo-terminal of its own, and sets the median of
+// the N against the floors: one game, like one floor, says as much of the processor it
+// landed on as of itself. Only the first game's rows are timed and printed; the keys of
+// --typing go to every game. (With --floor only: the games are set against the floors.)
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +82,7 @@ struct Options {
   int columns = 100;
   bool sound_server = false;
   int floors = 0;  // of each kind
+  int games = 1;   // the one timed, and the ones beside it
   int typing_ms = 0;
   std::string typed = "q";
 };
@@ -106,23 +112,45 @@ std::vector<Plan> make_plan(const Options& options) {
   return plan;
 }
 
-// The game's side: plays the rounds, then tells the parent it waits for a key (which the
-// parent types after a while) and measures the wait.
-int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* report,
-              int ready_fd) {
-  bool bell = false;
-  kc::TerminalHost host([&bell](std::function<void()> ring_bell) {
+// The terminal host as the game makes it, sound and all. `bell` says, once it is made,
+// whether the sound goes to the terminal's bell for want of a device.
+kc::TerminalHost make_host(bool& bell) {
+  return kc::TerminalHost([&bell](std::function<void()> ring_bell) {
     std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(std::move(ring_bell));
     // The device opens in the background; asking what plays waits for that, so the rounds
     // are timed once it has opened.
     bell = !sink->plays_through_sound_system();
     return sink;
   });
+}
+
+// As after the title sequence: every later note plays in the background, so the note of an
+// untyped character never holds the round.
+void into_the_background(Console& console) {
+  console.play_tune("MB");
+}
+
+// A game beside the timed one: the same rounds, one after another, until it is ended.
+int play_beside(const std::vector<Plan>& plan) {
+  bool bell = false;
+  kc::TerminalHost host = make_host(bell);
   kc::bench::TimingHost timing(host);
   Console console(timing);
-  // As after the title sequence: every later note plays in the background, so the note of an
-  // untyped character never holds the round.
-  console.play_tune("MB");
+  into_the_background(console);
+  for (;;) {
+    for (const Plan& p : plan) kc::bench::play_round(console, timing, p.type, *p.skill);
+  }
+}
+
+// The game's side: plays the rounds, then tells the parent it waits for a key (which the
+// parent types after a while) and measures the wait.
+int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* report,
+              int ready_fd) {
+  bool bell = false;
+  kc::TerminalHost host = make_host(bell);
+  kc::bench::TimingHost timing(host);
+  Console console(timing);
+  into_the_background(console);
 
   std::vector<RoundFigures> rounds;
   if (write(ready_fd, "r", 1) != 1) return 1;
@@ -166,6 +194,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.floors = 5;
     } else if (arg.rfind("--floor=", 0) == 0 && std::atoi(arg.c_str() + 8) > 0) {
       options.floors = std::atoi(arg.c_str() + 8);
+    } else if (arg.rfind("--games=", 0) == 0 && std::atoi(arg.c_str() + 8) > 0) {
+      options.games = std::atoi(arg.c_str() + 8);
     } else if (arg == "--load") {
       options.load = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     } else if (arg.rfind("--load=", 0) == 0) {
@@ -187,7 +217,7 @@ bool parse(int argc, char** argv, Options& options) {
       std::fprintf(stderr,
                    "usage: %s [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words] "
                    "[--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS] "
-                   "[--sound-server] [--floor[=N]] [--typing=MS] [--typed=BYTES]\n",
+                   "[--sound-server] [--floor[=N]] [--games=N] [--typing=MS] [--typed=BYTES]\n",
                    argv[0]);
       return false;
     }
@@ -222,6 +252,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < options.floors; ++i) {
       floors.push_back(std::make_unique<kc::bench::FloorBeside>(floor_size, wait));
     }
+  }
+  // Started before the timed game, so that they are well into their rounds when its own
+  // begin.
+  std::vector<std::unique_ptr<kc::test::PtyChild>> beside;
+  for (int i = 1; i < options.games; ++i) {
+    beside.push_back(
+        std::make_unique<kc::test::PtyChild>([&plan] { return play_beside(plan); }, floor_size));
   }
   kc::test::PtyChild child(
       [&] {
@@ -261,15 +298,23 @@ int main(int argc, char** argv) {
   std::int64_t type_due = typing_us > 0 ? steady_us() + typing_us : -1;
   kc::bench::SchedSample wait_from;
   kc::bench::SchedSample wait_to;
-  // The game, then the floors, over the rounds' seconds.
-  std::vector<kc::bench::SchedSample> rounds_from(1 + floors.size());
-  std::vector<kc::bench::SchedSample> rounds_to(1 + floors.size());
+  // The game, the floors, then the games beside it, over the rounds' seconds.
+  std::vector<pid_t> watched;
+  for (const auto& floor : floors) watched.push_back(floor->started() ? floor->pid() : -1);
+  for (const auto& game : beside) watched.push_back(game->started() ? game->pid() : -1);
+  std::vector<kc::bench::SchedSample> rounds_from(1 + watched.size());
+  std::vector<kc::bench::SchedSample> rounds_to(1 + watched.size());
   std::vector<pollfd> fds = {{master, POLLIN, 0}, {report[0], POLLIN, 0}, {ready[0], POLLIN, 0}};
   constexpr std::size_t kFirstFloorFd = 3;
   bool floors_started = true;
   for (const auto& floor : floors) {
     floors_started = floors_started && floor->started();
     fds.push_back({floor->started() ? floor->master() : -1, POLLIN, 0});
+  }
+  bool beside_started = true;
+  for (const auto& game : beside) {
+    beside_started = beside_started && game->started();
+    fds.push_back({game->started() ? game->master() : -1, POLLIN, 0});
   }
   bool report_open = true;
   for (;;) {
@@ -294,10 +339,16 @@ int main(int argc, char** argv) {
     if (type_due >= 0 && steady_us() >= type_due) {
       const std::string& typed = options.typed;
       if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) break;
+      for (const auto& game : beside) {
+        if (!game->started()) continue;
+        // One that has gone shows at the end, where its figures are missing.
+        const ssize_t written = write(game->master(), typed.data(), typed.size());
+        static_cast<void>(written);
+      }
       type_due += typing_us;
     }
     if (fds[0].revents != 0 && read(master, buffer, sizeof buffer) <= 0) break;
-    for (std::size_t i = kFirstFloorFd; i < fds.size(); ++i) {  // the floors' terminals
+    for (std::size_t i = kFirstFloorFd; i < fds.size(); ++i) {  // the others' terminals
       if (fds[i].revents != 0 && read(fds[i].fd, buffer, sizeof buffer) <= 0) fds[i].fd = -1;
     }
     if (fds[2].revents != 0) {
@@ -309,8 +360,8 @@ int main(int argc, char** argv) {
         const bool rounds_begin = buffer[0] == 'r';
         std::vector<kc::bench::SchedSample>& at = rounds_begin ? rounds_from : rounds_to;
         at[0] = kc::bench::sched_sample(child.pid());
-        for (std::size_t i = 0; i < floors.size(); ++i) {
-          if (floors[i]->started()) at[i + 1] = kc::bench::sched_sample(floors[i]->pid());
+        for (std::size_t i = 0; i < watched.size(); ++i) {
+          if (watched[i] > 0) at[i + 1] = kc::bench::sched_sample(watched[i]);
         }
         if (!rounds_begin) {
           type_due = -1;  // the rounds are over
@@ -333,6 +384,7 @@ int main(int argc, char** argv) {
   }
   const int status = child.wait();
   for (auto& floor : floors) floor.reset();
+  beside.clear();
   kc::bench::stop_load(busy);
   for (;;) {
     char buffer[4096];
@@ -356,18 +408,28 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(wait_to.slices - wait_from.slices));
   }
   if (server) std::printf("sound server: a private PulseAudio with a null sink\n");
-  if (!floors.empty() && floors_started) {
-    const double game = kc::bench::us_per_row(rounds_from[0], rounds_to[0]);
+  if (!floors.empty() && floors_started && beside_started) {
+    std::vector<double> games = {kc::bench::us_per_row(rounds_from[0], rounds_to[0])};
+    int gone = 0;
+    for (std::size_t i = floors.size(); i < watched.size(); ++i) {
+      // A game whose terminal closed before the end ended early: its time would be too short.
+      if (fds[kFirstFloorFd + i].fd < 0 || !rounds_to[i + 1].ok) {
+        ++gone;
+        continue;
+      }
+      games.push_back(kc::bench::us_per_row(rounds_from[i + 1], rounds_to[i + 1]));
+    }
+    if (gone > 0) std::printf("  %d of the games beside it ended early: left out\n", gone);
+    const double game = kc::bench::median_of(games);
     std::vector<double> sleeping;
     std::vector<double> watching;
     for (std::size_t i = 0; i < floors.size(); ++i) {
       const double us = kc::bench::us_per_row(rounds_from[i + 1], rounds_to[i + 1]);
       (i < static_cast<std::size_t>(options.floors) ? sleeping : watching).push_back(us);
     }
-    std::printf(
-        "over the rounds' %.1f s, processor time every 20 ms, every thread:\n"
-        "  the game %.1f us\n",
-        static_cast<double>(rounds_to[0].at_us - rounds_from[0].at_us) / 1e6, game);
+    std::printf("over the rounds' %.1f s, processor time every 20 ms, every thread:\n",
+                static_cast<double>(rounds_to[0].at_us - rounds_from[0].at_us) / 1e6);
+    kc::bench::print_games(stdout, games);
     kc::bench::print_floors(stdout, "floors beside it that sleep and write the 18-byte frame",
                             sleeping, game);
     kc::bench::print_floors(stdout,
