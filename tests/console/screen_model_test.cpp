@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/random_screen_writes.h"
+
 namespace kc {
 namespace {
 
@@ -321,39 +323,12 @@ void expect_same_screen(const ScreenModel& kept, const ScreenModel& screen, int 
 // screen itself each time, whatever wrote it.
 TEST(ScreenModel, ACopyThatCatchesUpIsTheScreen) {
   std::mt19937 random(20270102);
-  const auto pick = [&random](int least, int most) {
-    return std::uniform_int_distribution<int>(least, most)(random);
-  };
   ScreenModel screen;
   ScreenModel kept = screen;
   for (int step = 0; step < 3000; ++step) {
-    switch (pick(0, 9)) {
-      case 0:
-        screen.poke(pick(1, ScreenModel::kRows), pick(1, screen.width()),
-                    static_cast<std::uint8_t>(pick(' ', 'z')));
-        break;
-      case 1:
-        screen.locate(pick(1, ScreenModel::kRows), pick(1, screen.width()));
-        break;
-      case 2:
-        screen.line_end();  // on rows 24 and 25, a scroll
-        break;
-      case 3:
-        if (pick(0, 20) == 0) screen.clear();
-        break;
-      case 4:
-        if (pick(0, 20) == 0) screen.set_width(pick(0, 1) == 0 ? 40 : 80);
-        break;
-      case 5:
-        screen.set_cursor_visible(pick(0, 1) == 0);
-        screen.set_cursor_shape(pick(0, 7), 7);
-        break;
-      default:
-        screen.print(
-            std::string(static_cast<std::size_t>(pick(1, 90)), static_cast<char>(pick('a', 'c'))));
-        break;
-    }
-    if (pick(0, 2) != 0) continue;  // some frames see several steps at once
+    test::write_at_random(screen, random);
+    // Some frames see several writes at once.
+    if (std::uniform_int_distribution<int>(0, 2)(random) != 0) continue;
     kept.catch_up_with(screen);
     ASSERT_NO_FATAL_FAILURE(expect_same_screen(kept, screen, step));
   }

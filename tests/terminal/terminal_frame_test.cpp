@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "support/random_screen_writes.h"
+
 namespace kc {
 namespace {
 
@@ -193,39 +195,12 @@ TEST(TerminalFrame, AGapIsNeverWrittenAcrossRows) {
 // the rows.
 TEST(TerminalFrame, AFrameKeptUpToDateShowsWhatAFreshOneShows) {
   std::mt19937 random(20270102);
-  const auto pick = [&random](int least, int most) {
-    return std::uniform_int_distribution<int>(least, most)(random);
-  };
   ScreenModel screen;
   FrameRows kept{};
   forget_frame(kept);
   std::vector<CellChange> changes;
   for (int step = 0; step < 3000; ++step) {
-    switch (pick(0, 9)) {
-      case 0:
-        screen.poke(pick(1, ScreenModel::kRows), pick(1, screen.width()),
-                    static_cast<std::uint8_t>(pick(32, 255)));
-        break;
-      case 1:
-        screen.locate(pick(1, ScreenModel::kRows), pick(1, screen.width()));
-        break;
-      case 2:
-        screen.line_end();  // on rows 24 and 25, a scroll
-        break;
-      case 3:
-        if (pick(0, 20) == 0) screen.clear();
-        break;
-      case 4:
-        if (pick(0, 20) == 0) screen.set_width(pick(0, 1) == 0 ? 40 : 80);
-        break;
-      case 5:
-        screen.print("\t");
-        break;
-      default:
-        screen.print(
-            std::string(static_cast<std::size_t>(pick(1, 90)), static_cast<char>(pick('a', 'z'))));
-        break;
-    }
+    test::write_at_random(screen, random);
     diff_frame(screen, kept, changes);
     FrameRows fresh{};
     forget_frame(fresh);
