@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -120,5 +121,15 @@ class ScreenModel {
   std::uint64_t lineage_;
   std::uint64_t clears_ = 0;
 };
+
+// What a host shows, kept up with the screen it is handed: a copy the first time, then only
+// the rows written since.
+inline void keep_up(std::optional<ScreenModel>& shown, const ScreenModel& screen) {
+  if (shown) {
+    shown->catch_up_with(screen);
+  } else {
+    shown = screen;
+  }
+}
 
 }  // namespace kc

@@ -104,11 +104,7 @@ void TerminalHost::present(const ScreenModel& screen) {
   // put the terminal out of step with what was drawn is gone by the next screen.
   if (shown_ && shown_->clears() != screen.clears()) full_redraw_ = true;
   // Only the rows written since are copied: in a round, two or three of the 25.
-  if (shown_) {
-    shown_->catch_up_with(screen);
-  } else {
-    shown_ = screen;
-  }
+  keep_up(shown_, screen);
   draw();
 }
 

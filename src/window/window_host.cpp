@@ -168,7 +168,7 @@ void WindowHost::present(const ScreenModel& screen) {
   // Painted by the host's next call, which comes at once: the console times a moment of an
   // animation from the end of this one, and the X server's answer to the frame's update
   // would otherwise lengthen every step.
-  shown_ = screen;
+  keep_up(shown_, screen);
 }
 
 Overlay WindowHost::overlay_at(std::int64_t now) const {
