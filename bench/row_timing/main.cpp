@@ -435,6 +435,9 @@ int main(int argc, char** argv) {
     kc::bench::print_floors(stdout,
                             "floors that wait watching for keys (a ppoll of a terminal and a pipe)",
                             watching, game);
+  } else if (!floors.empty()) {
+    std::printf("no figures against the floors: %s did not start\n",
+                floors_started ? "a game beside it" : "a floor");
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
