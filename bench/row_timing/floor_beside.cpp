@@ -55,6 +55,24 @@ double us_per_row(const SchedSample& from, const SchedSample& to) {
   return static_cast<double>(to.run_ns - from.run_ns) / 1000.0 / rows;
 }
 
+void print_threads(std::FILE* out, const SchedSample& from, const SchedSample& to) {
+  const std::int64_t elapsed_us = to.at_us - from.at_us;
+  if (!from.ok || !to.ok || elapsed_us <= 0) return;
+  const double rows = static_cast<double>(elapsed_us) / FloorBeside::kRowUs;
+  for (const ThreadSample& thread : to.threads) {
+    std::uint64_t run_ns = thread.run_ns;
+    std::uint64_t slices = thread.slices;
+    for (const ThreadSample& before : from.threads) {
+      if (before.tid != thread.tid) continue;
+      run_ns -= before.run_ns;
+      slices -= before.slices;
+    }
+    std::fprintf(out, "    thread %d (%s): %.1f us, %.2f turns on a processor\n",
+                 static_cast<int>(thread.tid), thread.name.c_str(),
+                 static_cast<double>(run_ns) / 1000.0 / rows, static_cast<double>(slices) / rows);
+  }
+}
+
 double median_of(std::vector<double> figures) {
   if (figures.empty()) return 0.0;
   std::sort(figures.begin(), figures.end());

@@ -32,6 +32,11 @@ class FloorBeside {
 // A process's processor time for every 20 ms between two samples of it, all its threads.
 double us_per_row(const SchedSample& from, const SchedSample& to);
 
+// A line for each of a process's threads: its processor time and its turns on a processor
+// for every 20 ms between two samples (a thread born between them counts from nothing), so
+// that the sound's share of a row is seen apart from the game's own.
+void print_threads(std::FILE* out, const SchedSample& from, const SchedSample& to);
+
 // The middle of some figures (the mean of the two middle ones for an even count); 0 for none.
 double median_of(std::vector<double> figures);
 

@@ -430,6 +430,7 @@ int main(int argc, char** argv) {
     std::printf("over the rounds' %.1f s, processor time every 20 ms, every thread:\n",
                 static_cast<double>(rounds_to[0].at_us - rounds_from[0].at_us) / 1e6);
     kc::bench::print_games(stdout, games);
+    kc::bench::print_threads(stdout, rounds_from[0], rounds_to[0]);
     kc::bench::print_floors(stdout, "floors beside it that sleep and write the 18-byte frame",
                             sleeping, game);
     kc::bench::print_floors(stdout,

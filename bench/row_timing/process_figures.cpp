@@ -46,6 +46,19 @@ SchedSample sched_sample(pid_t pid) {
       sample.ok = true;
       sample.run_ns += run;
       sample.slices += slices;
+      ThreadSample thread;
+      thread.tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+      thread.run_ns = run;
+      thread.slices = slices;
+      if (std::FILE* comm = std::fopen((task.path() / "comm").c_str(), "r")) {
+        char name[32] = {};
+        if (std::fgets(name, sizeof name, comm) != nullptr) {
+          thread.name = name;
+          while (!thread.name.empty() && thread.name.back() == '\n') thread.name.pop_back();
+        }
+        std::fclose(comm);
+      }
+      sample.threads.push_back(thread);
     }
     std::fclose(stat);
   }

@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kc::bench {
@@ -15,11 +16,18 @@ std::int64_t steady_us();
 
 // The processor time and the number of turns on a processor of all of a process's threads,
 // from the scheduler's own accounting, which counts every wake-up however short.
+struct ThreadSample {
+  pid_t tid = 0;
+  std::string name;  // the thread's own name (comm), as `top -H` shows it
+  std::uint64_t run_ns = 0;
+  std::uint64_t slices = 0;
+};
 struct SchedSample {
   bool ok = false;
   std::uint64_t run_ns = 0;
   std::uint64_t slices = 0;
   std::int64_t at_us = 0;
+  std::vector<ThreadSample> threads;
 };
 SchedSample sched_sample(pid_t pid);
 
