@@ -23,9 +23,13 @@ class PulseSimpleDevice final : public SoundDevice {
     // The most one write carries: 200 ms at 48 kHz. A close waits for a write that waits
     // for room, so at most this long.
     int buffer_frames = 9'600;
-    // How far ahead of the speaker the writes run at most: two writes, so that the next is
-    // written while the last still plays.
-    int ahead_frames = 19'200;
+    // How far ahead of the speaker the writes run at most: 500 ms. The server (which the
+    // simple library asks to fit its buffers to this total) keeps two writes of it in the
+    // stream's buffer, so that the next is written while the last still plays, and gives
+    // half of the rest, 50 ms, to the sink's own buffer. With nothing left over for the
+    // sink, it ran the sink at the least latency it has: a null sink woke the server 2,000
+    // times a second while a tone played.
+    int ahead_frames = 24'000;
     // What the server waits for before it plays a stream that has run dry: 5 ms, so a beep
     // after a pause sounds at once; a tone shorter than that is sent with silence after it.
     int start_frames = 240;

@@ -113,5 +113,34 @@ TEST(SoundServer, SilentAtTheMenuAfterTheTitleTunesAndABeepAfterThatReachesTheSi
   }
 }
 
+TEST(SoundServer, TheTitleTunesDoNotKeepTheServerAwake) {
+  if (!test::PrivateSoundServer::installed()) GTEST_SKIP() << "pulseaudio is not installed";
+  const test::PrivateSoundServer server;
+  ASSERT_TRUE(server.ready()) << "the sound server did not start";
+  // No recording here: its own stream would set how often the sink runs.
+  const test::TempDirectory folder("kc-sound");
+  fs::copy_file(fs::path(KC_SOURCE_DIR) / "packaging" / "SCORE.DTA", folder.path() / "SCORE.DTA");
+
+  // The title's tunes play for some nine seconds from the start, in one stream, and are still
+  // playing when the prompt comes, six seconds in. From the stream's opening to the prompt,
+  // nothing asks the server anything.
+  test::ProgramOnTerminal game({KC_BINARY}, folder.path(), server.address());
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(wait_until([&] { return server.streams() == 1; })) << "no stream for the tunes";
+  const std::uint64_t before = wake_ups(server.pid());
+  const auto opened = std::chrono::steady_clock::now();
+  ASSERT_TRUE(game.wait_for("PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS"));
+  const std::uint64_t after = wake_ups(server.pid());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+  ASSERT_EQ(server.streams(), 1) << "the tunes ended before the prompt";
+  const double a_second = static_cast<double>(after - before) / seconds;
+  // A stream that asks for its buffers to fit a total latency leaves the sink what is over
+  // once the stream's own buffer has its share. Left nothing, the sink runs at the least
+  // latency it has: a null sink woke the server 2,000 times a second, where 50 ms of the
+  // sink's own make it some 50.
+  EXPECT_LT(a_second, 200.0) << "over the " << seconds << " s of the tunes before the prompt";
+}
+
 }  // namespace
 }  // namespace kc

@@ -30,6 +30,8 @@ class PrivateSoundServer {
   std::string pactl(const std::string& arguments) const;
   // The playback streams connected to the sink now.
   int streams() const;
+  // The server's process, whose own wake-ups a test may count.
+  pid_t pid() const { return pid_; }
 
  private:
   std::filesystem::path folder_;
