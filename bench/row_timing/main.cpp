@@ -15,7 +15,7 @@
 //   keycascade_row_timing [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words]
 //                         [--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS]
 //                         [--sound-server] [--floor[=N]] [--games=N] [--typing=MS]
-//                         [--typed=BYTES]
+//                         [--typed=BYTES] [--player=MS]
 //
 // --quick plays three rounds (Beginning and Advanced letters, Advanced words) and waits 3 s
 // for a key, instead of all six rounds and 10 s. --load starts N busy processes (one per
@@ -35,6 +35,9 @@
 // the N against the floors: one game, like one floor, says as much of the processor it
 // landed on as of itself. Only the first game's rows are timed and printed; the keys of
 // --typing go to every game. (With --floor only: the games are set against the floors.)
+// --player types each letter of a letter round MS milliseconds after it appears, as a player
+// who never misses would (the timed game only): the round then sounds only as a player's
+// does, where without it every letter falls through and plays its note.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,10 +46,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_output.h"
@@ -84,6 +89,7 @@ struct Options {
   int floors = 0;  // of each kind
   int games = 1;   // the one timed, and the ones beside it
   int typing_ms = 0;
+  int player_ms = -1;
   std::string typed = "q";
 };
 
@@ -145,10 +151,11 @@ int play_beside(const std::vector<Plan>& plan) {
 // The game's side: plays the rounds, then tells the parent it waits for a key (which the
 // parent types after a while) and measures the wait.
 int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* report,
-              int ready_fd) {
+              int ready_fd, int caller_out_fd) {
   bool bell = false;
   kc::TerminalHost host = make_host(bell);
   kc::bench::TimingHost timing(host);
+  if (options.player_ms >= 0) timing.set_caller_out(caller_out_fd);
   Console console(timing);
   into_the_background(console);
 
@@ -200,6 +207,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.load = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     } else if (arg.rfind("--load=", 0) == 0) {
       options.load = std::atoi(arg.c_str() + 7);
+    } else if (arg.rfind("--player=", 0) == 0 && std::atoi(arg.c_str() + 9) >= 0) {
+      options.player_ms = std::atoi(arg.c_str() + 9);
     } else if (arg.rfind("--typing=", 0) == 0 && std::atoi(arg.c_str() + 9) > 0) {
       options.typing_ms = std::atoi(arg.c_str() + 9);
     } else if (arg.rfind("--typed=", 0) == 0 && arg.size() > 8) {
@@ -217,7 +226,8 @@ bool parse(int argc, char** argv, Options& options) {
       std::fprintf(stderr,
                    "usage: %s [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words] "
                    "[--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS] "
-                   "[--sound-server] [--floor[=N]] [--games=N] [--typing=MS] [--typed=BYTES]\n",
+                   "[--sound-server] [--floor[=N]] [--games=N] [--typing=MS] [--typed=BYTES] "
+                   "[--player=MS]\n",
                    argv[0]);
       return false;
     }
@@ -242,7 +252,8 @@ int main(int argc, char** argv) {
   }
   int report[2];
   int ready[2];
-  if (pipe(report) != 0 || pipe(ready) != 0) return 1;
+  int called_out[2];  // the letters for the player to type
+  if (pipe(report) != 0 || pipe(ready) != 0 || pipe(called_out) != 0) return 1;
   const std::vector<pid_t> busy = kc::bench::start_load(options.load);
   // The floors that sleep, then as many that also watch for keys.
   std::vector<std::unique_ptr<kc::bench::FloorBeside>> floors;
@@ -264,9 +275,10 @@ int main(int argc, char** argv) {
       [&] {
         close(report[0]);
         close(ready[0]);
+        close(called_out[0]);
         std::FILE* out = fdopen(report[1], "w");
         try {
-          const int status = run_child(options, plan, out, ready[1]);
+          const int status = run_child(options, plan, out, ready[1], called_out[1]);
           std::fclose(out);
           return status;
         } catch (const std::exception& error) {
@@ -284,6 +296,7 @@ int main(int argc, char** argv) {
   const int master = child.master();
   close(report[1]);
   close(ready[1]);
+  close(called_out[1]);
   const std::int64_t wait_us = options.quick ? 3'000'000 : 10'000'000;
   std::fprintf(stderr, "playing %zu rounds of 30 s%s...\n", plan.size(),
                options.load > 0
@@ -304,8 +317,13 @@ int main(int argc, char** argv) {
   for (const auto& game : beside) watched.push_back(game->started() ? game->pid() : -1);
   std::vector<kc::bench::SchedSample> rounds_from(1 + watched.size());
   std::vector<kc::bench::SchedSample> rounds_to(1 + watched.size());
-  std::vector<pollfd> fds = {{master, POLLIN, 0}, {report[0], POLLIN, 0}, {ready[0], POLLIN, 0}};
-  constexpr std::size_t kFirstFloorFd = 3;
+  std::vector<pollfd> fds = {{master, POLLIN, 0},
+                             {report[0], POLLIN, 0},
+                             {ready[0], POLLIN, 0},
+                             {called_out[0], POLLIN, 0}};
+  constexpr std::size_t kFirstFloorFd = 4;
+  // The player's keys to come: when each is due, and the key.
+  std::deque<std::pair<std::int64_t, char>> player_keys;
   bool floors_started = true;
   for (const auto& floor : floors) {
     floors_started = floors_started && floor->started();
@@ -321,6 +339,9 @@ int main(int argc, char** argv) {
     int timeout_ms = -1;
     std::int64_t due = sample_due >= 0 ? sample_due : key_due;
     if (type_due >= 0 && (due < 0 || type_due < due)) due = type_due;
+    if (!player_keys.empty() && (due < 0 || player_keys.front().first < due)) {
+      due = player_keys.front().first;
+    }
     if (due >= 0) {
       timeout_ms = static_cast<int>(std::max<std::int64_t>(0, (due - steady_us() + 999) / 1000));
     }
@@ -347,6 +368,16 @@ int main(int argc, char** argv) {
       }
       type_due += typing_us;
     }
+    while (!player_keys.empty() && steady_us() >= player_keys.front().first) {
+      if (write(master, &player_keys.front().second, 1) != 1) break;
+      player_keys.pop_front();
+    }
+    if (fds[3].revents != 0) {
+      const ssize_t n = read(called_out[0], buffer, sizeof buffer);
+      if (n <= 0) fds[3].fd = -1;
+      const std::int64_t due_us = steady_us() + std::int64_t{options.player_ms} * 1000;
+      for (ssize_t i = 0; i < n; ++i) player_keys.emplace_back(due_us, buffer[i]);
+    }
     if (fds[0].revents != 0 && read(master, buffer, sizeof buffer) <= 0) break;
     for (std::size_t i = kFirstFloorFd; i < fds.size(); ++i) {  // the others' terminals
       if (fds[i].revents != 0 && read(fds[i].fd, buffer, sizeof buffer) <= 0) fds[i].fd = -1;
@@ -365,6 +396,7 @@ int main(int argc, char** argv) {
         }
         if (!rounds_begin) {
           type_due = -1;  // the rounds are over
+          player_keys.clear();
           // The first moments belong to getting into the wait; the scheduler's own count
           // of the child's time then covers the wait alone.
           sample_due = steady_us() + kSettleUs;

@@ -52,7 +52,9 @@ RoundFigures play_round(Console& console, TimingHost& timing, RoundType type,
   st.set_skill(skill.skill);
 
   timing.sleep_until(timing.now_us() + kBetweenRoundsUs);
-  timing.watch_column(type == RoundType::kLetters ? kLetterFallColumn : kWordFallColumn);
+  // Only a letter round's copies are called out: a word's would need the whole word.
+  const bool letters = type == RoundType::kLetters;
+  timing.watch_column(letters ? kLetterFallColumn : kWordFallColumn, letters);
   const double cpu_start = cpu_seconds();
   const long sleeps_start = sleeps();
   const long writes_start = test::write_calls();

@@ -1,6 +1,7 @@
 #include "row_timing/timing_host.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include "game/layout.h"
 
@@ -43,8 +44,9 @@ bool TimingHost::fall_rows_written(const ScreenModel& screen) {
   return written;
 }
 
-void TimingHost::watch_column(int column) {
+void TimingHost::watch_column(int column, bool call_out) {
   column_ = column;
+  call_out_ = call_out;
   seen_versions_.fill(kNotSeen);
   last_row_ = 0;
   moves_.clear();
@@ -61,6 +63,11 @@ void TimingHost::present(const ScreenModel& screen) {
   if (column_ == 0) return;
   const int row = fall_rows_written(screen) ? falling_row(screen, column_) : last_row_;
   if (row != 0 && row != last_row_) {
+    if (call_out_ && caller_out_fd_ >= 0 && row == kFirstFallRow) {
+      // A new copy at the top: its character stands in the column's first cell.
+      const std::uint8_t shown = screen.row_cells(row)[static_cast<std::size_t>(column_ - 1)];
+      static_cast<void>(write(caller_out_fd_, &shown, 1));
+    }
     moves_.push_back({row, handed, inner_.now_us()});
     draw_ns_.push_back(drawing_ns);
     draw_bytes_.push_back(inner_.bytes_written() - bytes_before);

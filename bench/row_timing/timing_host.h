@@ -29,8 +29,12 @@ class TimingHost final : public Host {
 
   explicit TimingHost(TerminalHost& inner) : inner_(inner) {}
 
-  // Starts noting the moves of a copy that falls down `column`, from none.
-  void watch_column(int column);
+  // Starts noting the moves of a copy that falls down `column`, from none. With `call_out`,
+  // the character of each new copy (a byte) is also written to the caller-out (below).
+  void watch_column(int column, bool call_out = false);
+  // Where the new copies' characters go, so that a player outside can type them; -1 for
+  // nowhere.
+  void set_caller_out(int fd) { caller_out_fd_ = fd; }
   void stop_watching() { column_ = 0; }
   const std::vector<Move>& moves() const { return moves_; }
   // For each frame that moved the copy: the time the host took to draw it, and the bytes it
@@ -60,6 +64,8 @@ class TimingHost final : public Host {
   std::array<std::uint64_t, ScreenModel::kRows> seen_versions_{};
   int column_ = 0;
   int last_row_ = 0;
+  bool call_out_ = false;
+  int caller_out_fd_ = -1;
   std::vector<Move> moves_;
   std::vector<std::int64_t> draw_ns_;
   std::vector<std::uint64_t> draw_bytes_;
