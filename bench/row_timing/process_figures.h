@@ -14,14 +14,16 @@ double cpu_seconds();
 long sleeps();
 std::int64_t steady_us();
 
-// The processor time and the number of turns on a processor of all of a process's threads,
-// from the scheduler's own accounting, which counts every wake-up however short.
+// One thread's processor time and turns on a processor so far.
 struct ThreadSample {
   pid_t tid = 0;
   std::string name;  // the thread's own name (comm), as `top -H` shows it
   std::uint64_t run_ns = 0;
   std::uint64_t slices = 0;
 };
+// The processor time and the number of turns on a processor of all of a process's threads,
+// from the scheduler's own accounting, which counts every wake-up however short, and each
+// thread's own.
 struct SchedSample {
   bool ok = false;
   std::uint64_t run_ns = 0;
