@@ -28,3 +28,17 @@ if(NOT KC_PORTABLE)
     list(APPEND KC_SYSTEM_CALL_DEFINITIONS KC_HAVE_PIPE2=1)
   endif()
 endif()
+
+# The sound process's: it dies with the game where the system can say so (else it ends when
+# the game's end of its socket closes), and closes the descriptors it inherits in one call.
+set(KC_SOUND_PROCESS_DEFINITIONS)
+if(NOT KC_PORTABLE)
+  check_cxx_symbol_exists(PR_SET_PDEATHSIG "sys/prctl.h" KC_HAVE_PR_SET_PDEATHSIG)
+  check_cxx_symbol_exists(close_range "unistd.h" KC_HAVE_CLOSE_RANGE_CALL)
+  if(KC_HAVE_PRCTL AND KC_HAVE_PR_SET_PDEATHSIG)
+    list(APPEND KC_SOUND_PROCESS_DEFINITIONS KC_HAVE_PDEATHSIG=1)
+  endif()
+  if(KC_HAVE_CLOSE_RANGE_CALL)
+    list(APPEND KC_SOUND_PROCESS_DEFINITIONS KC_HAVE_CLOSE_RANGE=1)
+  endif()
+endif()

@@ -67,8 +67,10 @@ void print_threads(std::FILE* out, const SchedSample& from, const SchedSample& t
       run_ns -= before.run_ns;
       slices -= before.slices;
     }
-    std::fprintf(out, "    thread %d (%s): %.1f us, %.2f turns on a processor\n",
+    const bool apart = thread.process != to.threads.front().process;
+    std::fprintf(out, "    thread %d (%s%s): %.1f us, %.2f turns on a processor\n",
                  static_cast<int>(thread.tid), thread.name.c_str(),
+                 apart ? ", in a process it started" : "",
                  static_cast<double>(run_ns) / 1000.0 / rows, static_cast<double>(slices) / rows);
   }
 }

@@ -122,7 +122,7 @@ std::vector<Plan> make_plan(const Options& options) {
 // whether the sound goes to the terminal's bell for want of a device.
 kc::TerminalHost make_host(bool& bell) {
   return kc::TerminalHost([&bell](std::function<void()> ring_bell) {
-    std::unique_ptr<kc::AudioSink> sink = kc::make_audio_sink(std::move(ring_bell));
+    std::unique_ptr<kc::AudioSink> sink = kc::make_separate_audio_sink(std::move(ring_bell));
     // The device opens in the background; asking what plays waits for that, so the rounds
     // are timed once it has opened.
     bell = !sink->plays_through_sound_system();

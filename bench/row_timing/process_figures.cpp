@@ -12,6 +12,8 @@
 #include <string>
 #include <system_error>
 
+#include "support/process_tree.h"
+
 namespace kc::bench {
 
 double cpu_seconds() {
@@ -36,10 +38,10 @@ std::int64_t steady_us() {
 SchedSample sched_sample(pid_t pid) {
   SchedSample sample;
   sample.at_us = steady_us();
-  std::error_code error;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::FILE* stat = std::fopen((task.path() / "schedstat").c_str(), "r");
+  // The process's threads and those of the processes it started: the game's sound plays in
+  // one of its own.
+  for (const std::filesystem::path& task : test::thread_folders(pid)) {
+    std::FILE* stat = std::fopen((task / "schedstat").c_str(), "r");
     if (stat == nullptr) continue;
     unsigned long long run = 0, waited = 0, slices = 0;
     if (std::fscanf(stat, "%llu %llu %llu", &run, &waited, &slices) == 3) {
@@ -47,10 +49,12 @@ SchedSample sched_sample(pid_t pid) {
       sample.run_ns += run;
       sample.slices += slices;
       ThreadSample thread;
-      thread.tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+      thread.tid = static_cast<pid_t>(std::stol(task.filename().string()));
+      thread.process =
+          static_cast<pid_t>(std::stol(task.parent_path().parent_path().filename().string()));
       thread.run_ns = run;
       thread.slices = slices;
-      if (std::FILE* comm = std::fopen((task.path() / "comm").c_str(), "r")) {
+      if (std::FILE* comm = std::fopen((task / "comm").c_str(), "r")) {
         char name[32] = {};
         if (std::fgets(name, sizeof name, comm) != nullptr) {
           thread.name = name;

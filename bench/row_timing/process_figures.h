@@ -17,7 +17,8 @@ std::int64_t steady_us();
 // One thread's processor time and turns on a processor so far.
 struct ThreadSample {
   pid_t tid = 0;
-  std::string name;  // the thread's own name (comm), as `top -H` shows it
+  pid_t process = 0;  // the sampled process, or one it started (the game's sound process)
+  std::string name;   // the thread's own name (comm), as `top -H` shows it
   std::uint64_t run_ns = 0;
   std::uint64_t slices = 0;
 };

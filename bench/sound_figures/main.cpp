@@ -31,6 +31,7 @@
 #include "sound_figures/live_monitor.h"
 #include "sound_figures/thread_watch.h"
 #include "support/private_sound_server.h"
+#include "support/process_tree.h"
 #include "support/program_on_terminal.h"
 #include "support/temp_directory.h"
 
@@ -238,7 +239,17 @@ int main(int argc, char** argv) {
                   kc::bench::watch_threads(game.pid(), options.window_s));
     }
   }
-  std::printf("%-44s %.2f MiB\n", "peak resident memory",
-              static_cast<double>(kc::bench::peak_rss_kib(game.pid())) / 1024.0);
+  // The game's process, then the sound's, which lives as long as the game where there is a
+  // server and ends at once where there is none.
+  const auto mib = [](long kib) { return static_cast<double>(kib) / 1024.0; };
+  long proportional = 0;
+  for (const pid_t process : kc::test::process_tree(game.pid())) {
+    const bool game_itself = process == game.pid();
+    std::printf("%-44s %.2f MiB\n",
+                game_itself ? "peak resident memory" : "peak resident memory, sound process",
+                mib(kc::bench::peak_rss_kib(process)));
+    proportional += kc::bench::proportional_kib(process);
+  }
+  std::printf("%-44s %.2f MiB\n", "memory now, shared pages shared out (Pss)", mib(proportional));
   return 0;
 }

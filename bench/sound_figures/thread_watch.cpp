@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "support/process_tree.h"
+
 namespace kc::bench {
 namespace {
 
@@ -15,15 +17,14 @@ struct Task {
   std::uint64_t slices = 0;
 };
 
+// Every thread of the game, its sound process's too.
 std::map<std::string, Task> tasks_of(pid_t pid) {
   std::map<std::string, Task> tasks;
-  std::error_code error;
-  const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(folder, error)) {
-    std::ifstream stat(task.path() / "schedstat");
+  for (const auto& task : test::thread_folders(pid)) {
+    std::ifstream stat(task / "schedstat");
     Task t;
     std::uint64_t waited = 0;
-    if (stat >> t.run_ns >> waited >> t.slices) tasks[task.path().filename()] = t;
+    if (stat >> t.run_ns >> waited >> t.slices) tasks[task.filename()] = t;
   }
   return tasks;
 }
@@ -56,12 +57,25 @@ ThreadFigures watch_threads(pid_t pid, double seconds) {
   return figures;
 }
 
-long peak_rss_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+namespace {
+
+// A "Name:   123 kB" line's number, from one of a process's /proc files; 0 when missing.
+long kib_field(pid_t pid, const char* file, const std::string& name) {
+  std::ifstream lines("/proc/" + std::to_string(pid) + "/" + file);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
   }
   return 0;
+}
+
+}  // namespace
+
+long peak_rss_kib(pid_t pid) {
+  return kib_field(pid, "status", "VmHWM:");
+}
+
+long proportional_kib(pid_t pid) {
+  return kib_field(pid, "smaps_rollup", "Pss:");
 }
 
 }  // namespace kc::bench

@@ -27,5 +27,9 @@ ThreadFigures watch_threads(pid_t pid, double seconds);
 
 // The process's peak resident memory so far (VmHWM), in KiB; 0 when it cannot be read.
 long peak_rss_kib(pid_t pid);
+// Its memory now with each shared page divided among the processes that map it (Pss), in
+// KiB: what a process and the one it forked hold together, where their peaks would count
+// every shared page twice. 0 when it cannot be read.
+long proportional_kib(pid_t pid);
 
 }  // namespace kc::bench

@@ -3,6 +3,7 @@
 #include "audio/background_open_sink.h"
 #include "audio/bell_sink.h"
 #include "audio/session_bus.h"
+#include "audio/sound_process.h"
 
 #if defined(KC_HAVE_PULSE) || defined(KC_HAVE_SDL2)
 #include "audio/on_demand_sink.h"
@@ -28,15 +29,35 @@ std::unique_ptr<AudioSink> open_machine_audio() {
   return nullptr;
 }
 
-std::unique_ptr<AudioSink> make_audio_sink(std::function<void()> ring_bell) {
-  auto bell = [ring_bell = std::move(ring_bell)]() -> std::unique_ptr<AudioSink> {
+namespace {
+
+BackgroundOpenSink::Opener bell_of(std::function<void()> ring_bell) {
+  return [ring_bell = std::move(ring_bell)]() -> std::unique_ptr<AudioSink> {
     return std::make_unique<BellSink>(ring_bell);
   };
+}
+
+}  // namespace
+
+std::unique_ptr<AudioSink> make_audio_sink(std::function<void()> ring_bell) {
 #if defined(KC_HAVE_PULSE) || defined(KC_HAVE_SDL2)
   keep_sound_from_starting_a_session_bus();  // before the opening thread starts
-  return std::make_unique<BackgroundOpenSink>(&open_machine_audio, std::move(bell));
+  return std::make_unique<BackgroundOpenSink>(&open_machine_audio, bell_of(std::move(ring_bell)));
 #else
-  return bell();
+  return bell_of(std::move(ring_bell))();
+#endif
+}
+
+std::unique_ptr<AudioSink> make_separate_audio_sink(std::function<void()> ring_bell) {
+#if defined(KC_HAVE_PULSE) || defined(KC_HAVE_SDL2)
+  keep_sound_from_starting_a_session_bus();  // before the fork, so the process has it too
+  auto process = std::make_shared<SoundProcess>(&open_machine_audio);
+  // The opening thread only waits for the process's answer; the bell rings here, on the
+  // game's own terminal.
+  return std::make_unique<BackgroundOpenSink>([process] { return process->open(); },
+                                              bell_of(std::move(ring_bell)));
+#else
+  return bell_of(std::move(ring_bell))();
 #endif
 }
 

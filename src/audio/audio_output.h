@@ -17,4 +17,10 @@ std::unique_ptr<AudioSink> open_machine_audio();
 // in the background (see BackgroundOpenSink), so this returns at once.
 std::unique_ptr<AudioSink> make_audio_sink(std::function<void()> ring_bell);
 
+// The same choice, with the device and its libraries in a process of their own (see
+// SoundProcess), forked here: for the terminal program, whose process then maps no more than
+// a build without sound. The window keeps its sound in its own process, where SDL2 is loaded
+// for the picture anyway.
+std::unique_ptr<AudioSink> make_separate_audio_sink(std::function<void()> ring_bell);
+
 }  // namespace kc

@@ -12,7 +12,7 @@ int main() {
     // Before the terminal is taken over: a level whose result could not be recorded is never
     // begun, and the report stands on the screen the player started us from.
     kc::check_score_file(kc::kScoreFileName);
-    kc::TerminalHost host(&kc::make_audio_sink);
+    kc::TerminalHost host(&kc::make_separate_audio_sink);
     outcome = kc::run_game(host);
     host.restore();
   } catch (...) {

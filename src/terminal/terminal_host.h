@@ -32,7 +32,7 @@ class TerminalHost final : public Host {
   using SinkMaker = std::function<std::unique_ptr<AudioSink>(std::function<void()> ring_bell)>;
 
   // Throws TerminalUnavailable when the terminal cannot be used. `make_sink` makes the sound
-  // output (make_audio_sink picks it).
+  // output (make_separate_audio_sink picks it, in a process of its own).
   explicit TerminalHost(const SinkMaker& make_sink);
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;

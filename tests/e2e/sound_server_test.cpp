@@ -14,6 +14,7 @@
 #include "audio/pcm_analysis.h"
 #include "console/tone.h"
 #include "support/private_sound_server.h"
+#include "support/process_tree.h"
 #include "support/program_on_terminal.h"
 #include "support/temp_directory.h"
 
@@ -22,13 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The turns on a processor that all of a process's threads have had so far: every wake-up
-// counts, however short.
+// The turns on a processor that all of a process's threads, and those of the processes it
+// started (the sound's), have had so far: every wake-up counts, however short.
 std::uint64_t wake_ups(pid_t pid) {
   std::uint64_t total = 0;
-  std::error_code error;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream stat(task.path() / "schedstat");
+  for (const auto& task : test::thread_folders(pid)) {
+    std::ifstream stat(task / "schedstat");
     std::uint64_t run = 0, waited = 0, slices = 0;
     if (stat >> run >> waited >> slices) total += slices;
   }
@@ -44,6 +44,15 @@ bool wait_until(Condition done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
+}
+
+// Whether a process has a library of that name mapped.
+bool maps_library(pid_t pid, const std::string& name) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find(name) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::vector<test::SoundSegment> tones_in(const std::vector<std::int16_t>& pcm) {
@@ -140,6 +149,42 @@ TEST(SoundServer, TheTitleTunesDoNotKeepTheServerAwake) {
   // latency it has: a null sink woke the server 2,000 times a second, where 50 ms of the
   // sink's own make it some 50.
   EXPECT_LT(a_second, 200.0) << "over the " << seconds << " s of the tunes before the prompt";
+}
+
+// The sound libraries and what they bring load in a process of the game's own, never in the
+// game's, which stays as small as a game built without sound: with them, every wake-up of a
+// round cost the game's process more.
+TEST(SoundServer, TheSoundLibrariesLoadInAProcessApartFromTheGames) {
+  if (!test::PrivateSoundServer::installed()) GTEST_SKIP() << "pulseaudio is not installed";
+  const test::PrivateSoundServer server;
+  ASSERT_TRUE(server.ready()) << "the sound server did not start";
+  const test::TempDirectory folder("kc-sound");
+  fs::copy_file(fs::path(KC_SOURCE_DIR) / "packaging" / "SCORE.DTA", folder.path() / "SCORE.DTA");
+
+  test::ProgramOnTerminal game({KC_BINARY}, folder.path(), server.address());
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(wait_until([&] { return server.streams() == 1; })) << "no stream for the tunes";
+  const std::vector<pid_t> processes = test::process_tree(game.pid());
+  ASSERT_EQ(processes.size(), 2u) << "the game and its sound";
+  EXPECT_TRUE(maps_library(processes[1], "libpulse")) << "the sound plays elsewhere";
+  EXPECT_FALSE(maps_library(game.pid(), "libpulse"));
+  EXPECT_FALSE(maps_library(game.pid(), "libSDL2"));
+}
+
+// Where no server answers, the bell rings on the game's own terminal and the process that
+// looked for a device ends, with every library it loaded to look.
+TEST(SoundServer, WithoutAServerTheSoundProcessEndsAndTheGameLoadedNoSoundLibrary) {
+  const test::TempDirectory folder("kc-sound");
+  fs::copy_file(fs::path(KC_SOURCE_DIR) / "packaging" / "SCORE.DTA", folder.path() / "SCORE.DTA");
+  const std::string nobody = "unix:" + (folder.path() / "no-server").string();
+
+  test::ProgramOnTerminal game({KC_BINARY}, folder.path(), nobody);
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(game.wait_for("PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS"));
+  EXPECT_TRUE(wait_until([&] { return test::process_tree(game.pid()).size() == 1; }))
+      << "the sound process stays without a device";
+  EXPECT_FALSE(maps_library(game.pid(), "libpulse"));
+  EXPECT_FALSE(maps_library(game.pid(), "libSDL2"));
 }
 
 }  // namespace

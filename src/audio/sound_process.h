@@ -1,0 +1,46 @@
+#pragma once
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+
+#include "audio/audio_sink.h"
+
+namespace kc {
+
+// The sound output in a process of its own. The sound libraries and everything they bring
+// (some thirty libraries and megabytes of mappings for a sound server's client, fifty for
+// SDL2's) then never enter the game's process, which stays as small as one built without
+// sound. On a virtual machine every wake-up of a process costs more the more memory it has
+// mapped: with the libraries loaded, the kernel's share of a round's step (the wait and the
+// write to the terminal) came to twice a bare program's.
+//
+// The process is forked at once, while the game still has a single thread, and then waits:
+// a program that never asks for sound never starts a sound system. open() asks it to open
+// the device and waits for the answer; it then plays the tones sent to it, and ends with the
+// game, or as soon as there was no device.
+class SoundProcess {
+ public:
+  using Opener = std::function<std::unique_ptr<AudioSink>()>;
+
+  // `open` runs in the new process when open() asks for it; its sink plays the tones there.
+  // Without a process (the fork failed) open() answers as if there were no device.
+  explicit SoundProcess(Opener open);
+  ~SoundProcess();
+  SoundProcess(const SoundProcess&) = delete;
+  SoundProcess& operator=(const SoundProcess&) = delete;
+
+  // Asks the process to open its device and waits for the answer. A sink that sends the
+  // tones over when there was one (this object's process then belongs to it), nullptr when
+  // there was none, or no process; the process has then ended. Once only.
+  std::unique_ptr<AudioSink> open();
+
+  // The process, while there is one that this object still owns (for tests).
+  pid_t pid() const { return pid_; }
+
+ private:
+  int socket_ = -1;
+  pid_t pid_ = -1;
+};
+
+}  // namespace kc
