@@ -30,20 +30,27 @@ int wait_and_write_forever(FloorBeside::Wait wait) {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   }
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  return floor_rows(wait, -1);
+}
+
+}  // namespace
+
+int floor_rows(FloorBeside::Wait wait, long rows) {
   int signal_pipe[2] = {-1, -1};  // as the game's signal pipe: never written
   if (pipe(signal_pipe) != 0) return 1;
   timespec at{};
   clock_gettime(CLOCK_MONOTONIC, &at);
-  for (;;) {
+  for (long row = 0; rows < 0 || row < rows; ++row) {
     advance(at, FloorBeside::kRowUs * 1'000);
     wait_until(at, wait, signal_pipe[0]);
     // The frame that moves one letter down a row.
     const char frame[] = "\x1B[23;41H \x1B[24;41HX";
     if (write(STDOUT_FILENO, frame, sizeof frame - 1) < 0) return 1;
   }
+  close(signal_pipe[0]);
+  close(signal_pipe[1]);
+  return 0;
 }
-
-}  // namespace
 
 FloorBeside::FloorBeside(test::TerminalSize size, Wait wait)
     : child_([wait] { return wait_and_write_forever(wait); }, size) {}

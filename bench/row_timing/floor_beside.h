@@ -29,6 +29,11 @@ class FloorBeside {
   test::PtyChild child_;
 };
 
+// The floor's own rows, `rows` of them (forever when negative), in the calling process on its
+// terminal as it stands: run by the game's process in place of its rounds, what a process of
+// the game's make costs a row apart from the game's own work.
+int floor_rows(FloorBeside::Wait wait, long rows);
+
 // A process's processor time for every 20 ms between two samples of it, all its threads.
 double us_per_row(const SchedSample& from, const SchedSample& to);
 

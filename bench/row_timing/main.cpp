@@ -15,7 +15,8 @@
 //   keycascade_row_timing [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words]
 //                         [--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS]
 //                         [--sound-server] [--floor[=N]] [--games=N] [--typing=MS]
-//                         [--typed=BYTES] [--player=MS]
+//                         [--typed=BYTES] [--player=MS] [--floor-inside]
+//                         [--sound-in-process]
 //
 // --quick plays three rounds (Beginning and Advanced letters, Advanced words) and waits 3 s
 // for a key, instead of all six rounds and 10 s. --load starts N busy processes (one per
@@ -37,7 +38,12 @@
 // --typing go to every game. (With --floor only: the games are set against the floors.)
 // --player types each letter of a letter round MS milliseconds after it appears, as a player
 // who never misses would (the timed game only): the round then sounds only as a player's
-// does, where without it every letter falls through and plays its note.
+// does, where without it every letter falls through and plays its note. --floor-inside has
+// the timed game's process, its host and sound made as for the rounds, run a round's worth of
+// the floor's own rows (the kind that watches for keys) instead of the rounds: what a process
+// of the game's make costs a row, against the floors beside it, apart from the game's own work.
+// --sound-in-process keeps the sound in the game's process, as the window program has it,
+// where the game plays it in a process of its own: what the sound's libraries cost a row.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +96,8 @@ struct Options {
   int games = 1;   // the one timed, and the ones beside it
   int typing_ms = 0;
   int player_ms = -1;
+  bool floor_inside = false;
+  bool sound_in_process = false;
   std::string typed = "q";
 };
 
@@ -118,11 +126,14 @@ std::vector<Plan> make_plan(const Options& options) {
   return plan;
 }
 
-// The terminal host as the game makes it, sound and all. `bell` says, once it is made,
-// whether the sound goes to the terminal's bell for want of a device.
-kc::TerminalHost make_host(bool& bell) {
-  return kc::TerminalHost([&bell](std::function<void()> ring_bell) {
-    std::unique_ptr<kc::AudioSink> sink = kc::make_separate_audio_sink(std::move(ring_bell));
+// The terminal host as the game makes it, sound and all (or with the sound in the game's own
+// process, as the window has it). `bell` says, once it is made, whether the sound goes to the
+// terminal's bell for want of a device.
+kc::TerminalHost make_host(bool& bell, bool sound_in_process) {
+  return kc::TerminalHost([&bell, sound_in_process](std::function<void()> ring_bell) {
+    std::unique_ptr<kc::AudioSink> sink = sound_in_process
+                                              ? kc::make_audio_sink(std::move(ring_bell))
+                                              : kc::make_separate_audio_sink(std::move(ring_bell));
     // The device opens in the background; asking what plays waits for that, so the rounds
     // are timed once it has opened.
     bell = !sink->plays_through_sound_system();
@@ -137,9 +148,9 @@ void into_the_background(Console& console) {
 }
 
 // A game beside the timed one: the same rounds, one after another, until it is ended.
-int play_beside(const std::vector<Plan>& plan) {
+int play_beside(const std::vector<Plan>& plan, bool sound_in_process) {
   bool bell = false;
-  kc::TerminalHost host = make_host(bell);
+  kc::TerminalHost host = make_host(bell, sound_in_process);
   kc::bench::TimingHost timing(host);
   Console console(timing);
   into_the_background(console);
@@ -153,7 +164,7 @@ int play_beside(const std::vector<Plan>& plan) {
 int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* report,
               int ready_fd, int caller_out_fd) {
   bool bell = false;
-  kc::TerminalHost host = make_host(bell);
+  kc::TerminalHost host = make_host(bell, options.sound_in_process);
   kc::bench::TimingHost timing(host);
   if (options.player_ms >= 0) timing.set_caller_out(caller_out_fd);
   Console console(timing);
@@ -161,7 +172,16 @@ int run_child(const Options& options, const std::vector<Plan>& plan, std::FILE* 
 
   std::vector<RoundFigures> rounds;
   if (write(ready_fd, "r", 1) != 1) return 1;
+  if (options.floor_inside) {
+    // A round's worth of the floor's rows, on the terminal as the host has set it.
+    constexpr long kRoundRows = 30'000'000 / kc::bench::FloorBeside::kRowUs;
+    if (kc::bench::floor_rows(kc::bench::FloorBeside::Wait::kWatchingKeys, kRoundRows) != 0) {
+      return 1;
+    }
+    std::fprintf(report, "no round played: the game's process ran the floor's rows instead\n");
+  }
   for (const Plan& p : plan) {
+    if (options.floor_inside) break;
     rounds.push_back(kc::bench::play_round(console, timing, p.type, *p.skill));
   }
 
@@ -207,6 +227,10 @@ bool parse(int argc, char** argv, Options& options) {
       options.load = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     } else if (arg.rfind("--load=", 0) == 0) {
       options.load = std::atoi(arg.c_str() + 7);
+    } else if (arg == "--sound-in-process") {
+      options.sound_in_process = true;
+    } else if (arg == "--floor-inside") {
+      options.floor_inside = true;
     } else if (arg.rfind("--player=", 0) == 0 && std::atoi(arg.c_str() + 9) >= 0) {
       options.player_ms = std::atoi(arg.c_str() + 9);
     } else if (arg.rfind("--typing=", 0) == 0 && std::atoi(arg.c_str() + 9) > 0) {
@@ -227,7 +251,7 @@ bool parse(int argc, char** argv, Options& options) {
                    "usage: %s [--quick] [--load[=N]] [--csv=FILE] [--only=letters|words] "
                    "[--skill=Beginning|Intermediate|Advanced] [--size=LINESxCOLUMNS] "
                    "[--sound-server] [--floor[=N]] [--games=N] [--typing=MS] [--typed=BYTES] "
-                   "[--player=MS]\n",
+                   "[--player=MS] [--floor-inside] [--sound-in-process]\n",
                    argv[0]);
       return false;
     }
@@ -268,8 +292,8 @@ int main(int argc, char** argv) {
   // begin.
   std::vector<std::unique_ptr<kc::test::PtyChild>> beside;
   for (int i = 1; i < options.games; ++i) {
-    beside.push_back(
-        std::make_unique<kc::test::PtyChild>([&plan] { return play_beside(plan); }, floor_size));
+    beside.push_back(std::make_unique<kc::test::PtyChild>(
+        [&plan, &options] { return play_beside(plan, options.sound_in_process); }, floor_size));
   }
   kc::test::PtyChild child(
       [&] {
