@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -55,20 +56,34 @@ bool maps_library(pid_t pid, const std::string& name) {
   return false;
 }
 
+// The table the game needs to start, in the test's folder.
+void put_table_in(const test::TempDirectory& folder) {
+  fs::copy_file(fs::path(KC_SOURCE_DIR) / "packaging" / "SCORE.DTA", folder.path() / "SCORE.DTA");
+}
+
+// A private server for each test, and the game's folder.
+class SoundServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::PrivateSoundServer::installed()) GTEST_SKIP() << "pulseaudio is not installed";
+    server.emplace();
+    ASSERT_TRUE(server->ready()) << "the sound server did not start";
+    put_table_in(folder);
+  }
+
+  std::optional<test::PrivateSoundServer> server;
+  const test::TempDirectory folder{"kc-sound"};
+};
+
 std::vector<test::SoundSegment> tones_in(const std::vector<std::int16_t>& pcm) {
   // Gaps of at least 10 ms: the smoothed edges of a square wave touch 0 now and then.
   return test::sound_segments(pcm, test::SinkRecording::kRate / 100);
 }
 
-TEST(SoundServer, SilentAtTheMenuAfterTheTitleTunesAndABeepAfterThatReachesTheSink) {
-  if (!test::PrivateSoundServer::installed()) GTEST_SKIP() << "pulseaudio is not installed";
-  const test::PrivateSoundServer server;
-  ASSERT_TRUE(server.ready()) << "the sound server did not start";
-  const test::SinkRecording recording(server);
-  const test::TempDirectory folder("kc-sound");
-  fs::copy_file(fs::path(KC_SOURCE_DIR) / "packaging" / "SCORE.DTA", folder.path() / "SCORE.DTA");
+TEST_F(SoundServer, SilentAtTheMenuAfterTheTitleTunesAndABeepAfterThatReachesTheSink) {
+  const test::SinkRecording recording(*server);
 
-  test::ProgramOnTerminal game({KC_BINARY}, folder.path(), server.address());
+  test::ProgramOnTerminal game({KC_BINARY}, folder.path(), server->address());
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.wait_for("PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS"));
   game.type(" ");
@@ -77,7 +92,7 @@ TEST(SoundServer, SilentAtTheMenuAfterTheTitleTunesAndABeepAfterThatReachesTheSi
   // The title's two tunes, all their notes, and then the stream closes.
   const std::string notes = "ABCBCAFGEGFEABCFGGF";
   ASSERT_TRUE(wait_until([&] { return tones_in(recording.samples()).size() >= notes.size(); }));
-  ASSERT_TRUE(wait_until([&] { return server.streams() == 0; }))
+  ASSERT_TRUE(wait_until([&] { return server->streams() == 0; }))
       << "the stream stays open after the tunes";
   // The quiet itself is what is looked at here: two seconds at the menu, no key typed.
   const std::uint64_t before = wake_ups(game.pid());
@@ -122,27 +137,22 @@ TEST(SoundServer, SilentAtTheMenuAfterTheTitleTunesAndABeepAfterThatReachesTheSi
   }
 }
 
-TEST(SoundServer, TheTitleTunesDoNotKeepTheServerAwake) {
-  if (!test::PrivateSoundServer::installed()) GTEST_SKIP() << "pulseaudio is not installed";
-  const test::PrivateSoundServer server;
-  ASSERT_TRUE(server.ready()) << "the sound server did not start";
+TEST_F(SoundServer, TheTitleTunesDoNotKeepTheServerAwake) {
   // No recording here: its own stream would set how often the sink runs.
-  const test::TempDirectory folder("kc-sound");
-  fs::copy_file(fs::path(KC_SOURCE_DIR) / "packaging" / "SCORE.DTA", folder.path() / "SCORE.DTA");
 
   // The title's tunes play for some nine seconds from the start, in one stream, and are still
   // playing when the prompt comes, six seconds in. From the stream's opening to the prompt,
   // nothing asks the server anything.
-  test::ProgramOnTerminal game({KC_BINARY}, folder.path(), server.address());
+  test::ProgramOnTerminal game({KC_BINARY}, folder.path(), server->address());
   ASSERT_TRUE(game.started());
-  ASSERT_TRUE(wait_until([&] { return server.streams() == 1; })) << "no stream for the tunes";
-  const std::uint64_t before = wake_ups(server.pid());
+  ASSERT_TRUE(wait_until([&] { return server->streams() == 1; })) << "no stream for the tunes";
+  const std::uint64_t before = wake_ups(server->pid());
   const auto opened = std::chrono::steady_clock::now();
   ASSERT_TRUE(game.wait_for("PRESS THE SPACE BAR TO PLAY OR i FOR INSTRUCTIONS"));
-  const std::uint64_t after = wake_ups(server.pid());
+  const std::uint64_t after = wake_ups(server->pid());
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
-  ASSERT_EQ(server.streams(), 1) << "the tunes ended before the prompt";
+  ASSERT_EQ(server->streams(), 1) << "the tunes ended before the prompt";
   const double a_second = static_cast<double>(after - before) / seconds;
   // A stream that asks for its buffers to fit a total latency leaves the sink what is over
   // once the stream's own buffer has its share. Left nothing, the sink runs at the least
@@ -154,16 +164,10 @@ TEST(SoundServer, TheTitleTunesDoNotKeepTheServerAwake) {
 // The sound libraries and what they bring load in a process of the game's own, never in the
 // game's, which stays as small as a game built without sound: with them, every wake-up of a
 // round cost the game's process more.
-TEST(SoundServer, TheSoundLibrariesLoadInAProcessApartFromTheGames) {
-  if (!test::PrivateSoundServer::installed()) GTEST_SKIP() << "pulseaudio is not installed";
-  const test::PrivateSoundServer server;
-  ASSERT_TRUE(server.ready()) << "the sound server did not start";
-  const test::TempDirectory folder("kc-sound");
-  fs::copy_file(fs::path(KC_SOURCE_DIR) / "packaging" / "SCORE.DTA", folder.path() / "SCORE.DTA");
-
-  test::ProgramOnTerminal game({KC_BINARY}, folder.path(), server.address());
+TEST_F(SoundServer, TheSoundLibrariesLoadInAProcessApartFromTheGames) {
+  test::ProgramOnTerminal game({KC_BINARY}, folder.path(), server->address());
   ASSERT_TRUE(game.started());
-  ASSERT_TRUE(wait_until([&] { return server.streams() == 1; })) << "no stream for the tunes";
+  ASSERT_TRUE(wait_until([&] { return server->streams() == 1; })) << "no stream for the tunes";
   const std::vector<pid_t> processes = test::process_tree(game.pid());
   ASSERT_EQ(processes.size(), 2u) << "the game and its sound";
   EXPECT_TRUE(maps_library(processes[1], "libpulse")) << "the sound plays elsewhere";
@@ -173,9 +177,9 @@ TEST(SoundServer, TheSoundLibrariesLoadInAProcessApartFromTheGames) {
 
 // Where no server answers, the bell rings on the game's own terminal and the process that
 // looked for a device ends, with every library it loaded to look.
-TEST(SoundServer, WithoutAServerTheSoundProcessEndsAndTheGameLoadedNoSoundLibrary) {
+TEST(NoSoundServer, TheSoundProcessEndsAndTheGameLoadedNoSoundLibrary) {
   const test::TempDirectory folder("kc-sound");
-  fs::copy_file(fs::path(KC_SOURCE_DIR) / "packaging" / "SCORE.DTA", folder.path() / "SCORE.DTA");
+  put_table_in(folder);
   const std::string nobody = "unix:" + (folder.path() / "no-server").string();
 
   test::ProgramOnTerminal game({KC_BINARY}, folder.path(), nobody);
