@@ -55,7 +55,8 @@ std::unique_ptr<AudioSink> make_separate_audio_sink(std::function<void()> ring_b
   // The opening thread only waits for the process's answer; the bell rings here, on the
   // game's own terminal.
   return std::make_unique<BackgroundOpenSink>([process] { return process->open(); },
-                                              bell_of(std::move(ring_bell)));
+                                              bell_of(std::move(ring_bell)),
+                                              [process] { process->abandon(); });
 #else
   return bell_of(std::move(ring_bell))();
 #endif

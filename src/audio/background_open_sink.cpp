@@ -2,8 +2,8 @@
 
 namespace kc {
 
-BackgroundOpenSink::BackgroundOpenSink(Opener open, Opener fallback)
-    : open_(std::move(open)), fallback_(std::move(fallback)) {}
+BackgroundOpenSink::BackgroundOpenSink(Opener open, Opener fallback, Canceller cancel)
+    : open_(std::move(open)), fallback_(std::move(fallback)), cancel_(std::move(cancel)) {}
 
 void BackgroundOpenSink::start() {
   if (started_) return;
@@ -66,7 +66,9 @@ void BackgroundOpenSink::stop() {
   stopped_ = true;
   kept_.clear();
   if (!started_) return;  // the device was never wanted
-  // The opening cannot be broken off; it ends within the time a device takes to answer.
+  // An opening that has not ended is broken off where it can be; otherwise it ends within
+  // the time a device takes to answer.
+  if (!sink_ && !opening_finished() && cancel_) cancel_();
   if (!sink_) adopt();
   sink_->stop();
 }

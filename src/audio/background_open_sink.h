@@ -22,10 +22,13 @@ namespace kc {
 class BackgroundOpenSink final : public AudioSink {
  public:
   using Opener = std::function<std::unique_ptr<AudioSink>()>;
+  using Canceller = std::function<void()>;
 
   // `open` runs on the new thread and returns nullptr when there is no device; `fallback`
-  // runs on the game's thread after that.
-  BackgroundOpenSink(Opener open, Opener fallback);
+  // runs on the game's thread after that. `cancel`, where the opening can be broken off,
+  // makes a pending `open` return soon: the stop at the program's end calls it rather than
+  // wait for a sound system that may never answer.
+  BackgroundOpenSink(Opener open, Opener fallback, Canceller cancel = {});
   ~BackgroundOpenSink() override;
   BackgroundOpenSink(const BackgroundOpenSink&) = delete;
   BackgroundOpenSink& operator=(const BackgroundOpenSink&) = delete;
@@ -59,6 +62,7 @@ class BackgroundOpenSink final : public AudioSink {
 
   Opener open_;
   Opener fallback_;
+  Canceller cancel_;
   bool started_ = false;
   std::unique_ptr<AudioSink> opened_;  // written by the opening thread before `finished_`
   std::atomic<bool> finished_{false};

@@ -242,6 +242,7 @@ std::unique_ptr<AudioSink> SoundProcess::open() {
   const bool answered =
       send_quietly(socket_, &command, sizeof command) == static_cast<ssize_t>(sizeof command) &&
       read_fully(socket_, &answer, 1);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (answered && answer == kDevice) {
     auto sink = std::make_unique<SoundProcessSink>(socket_, pid_);
     socket_ = -1;
@@ -253,6 +254,12 @@ std::unique_ptr<AudioSink> SoundProcess::open() {
   reap(pid_);
   pid_ = -1;
   return nullptr;
+}
+
+void SoundProcess::abandon() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Reaped or handed over, the number may already be another process's.
+  if (pid_ > 0) kill(pid_, SIGKILL);
 }
 
 }  // namespace kc

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "audio/audio_sink.h"
 
@@ -35,12 +36,22 @@ class SoundProcess {
   // there was none, or no process; the process has then ended. Once only.
   std::unique_ptr<AudioSink> open();
 
+  // Gives up an opening that has not answered: kills the process, so that open() returns
+  // nullptr at once. From any thread, while open() waits on another: a sound server that
+  // takes a connection and never answers must not hold the game's end, nor the terminal's
+  // restoring that follows it. Does nothing once open() has answered.
+  void abandon();
+
   // The process, while there is one that this object still owns (for tests).
-  pid_t pid() const { return pid_; }
+  pid_t pid() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pid_;
+  }
 
  private:
   int socket_ = -1;
-  pid_t pid_ = -1;
+  mutable std::mutex mutex_;  // guards pid_ between open() and abandon()
+  pid_t pid_ = -1;            // until the process is reaped or handed to a sink
 };
 
 }  // namespace kc

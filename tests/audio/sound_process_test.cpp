@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audio/background_open_sink.h"
 #include "support/temp_directory.h"
 
 namespace kc {
@@ -111,6 +115,31 @@ TEST_F(SoundProcessTest, AProcessThatDiedCostsTheGameItsTonesAndNothingElse) {
   for (int i = 0; i < 20'000; ++i) sink->play(kBeepTone, i);
   sink->stop();
   EXPECT_FALSE(exists(sound));
+}
+
+// A sound server that takes the connection and never answers: the game's end (and the
+// terminal's restoring after it) must not wait for it.
+TEST_F(SoundProcessTest, AnOpeningThatNeverAnswersIsGivenUpAtTheEnd) {
+  auto process = std::make_shared<SoundProcess>([]() -> std::unique_ptr<AudioSink> {
+    for (;;) pause();
+  });
+  const pid_t sound = process->pid();
+  ASSERT_GT(sound, 0);
+  auto sink = std::make_shared<BackgroundOpenSink>(
+      [process] { return process->open(); },
+      [path = log] { return std::make_unique<FileLogSink>(path); },
+      [process] { process->abandon(); });
+  sink->play(kBeepTone, 0);  // the first tone starts the opening
+  // On a thread of its own, so that a stop that hangs fails the test instead of holding it.
+  auto stopped = std::make_shared<std::promise<void>>();
+  std::thread([sink, stopped] {
+    sink->stop();
+    stopped->set_value();
+  }).detach();
+  ASSERT_EQ(stopped->get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready)
+      << "the end waits for an opening that never answers";
+  EXPECT_FALSE(exists(sound));
+  EXPECT_EQ(lines_of(log), std::vector<std::string>{"stop"}) << "the bell took over, and stopped";
 }
 
 }  // namespace
