@@ -203,7 +203,8 @@ class SoundProcessSink final : public AudioSink {
 
 }  // namespace
 
-SoundProcess::SoundProcess(Opener open) {
+SoundProcess::SoundProcess(Opener open, std::chrono::milliseconds answer_within)
+    : answer_within_(answer_within) {
   int ends[2] = {-1, -1};
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return;
 #if !defined(MSG_NOSIGNAL) && defined(SO_NOSIGPIPE)
@@ -239,10 +240,18 @@ std::unique_ptr<AudioSink> SoundProcess::open() {
   Command command;
   command.kind = kOpen;
   char answer = 0;
-  const bool answered =
-      send_quietly(socket_, &command, sizeof command) == static_cast<ssize_t>(sizeof command) &&
-      read_fully(socket_, &answer, 1);
+  bool answered =
+      send_quietly(socket_, &command, sizeof command) == static_cast<ssize_t>(sizeof command);
+  if (answered) {
+    pollfd reply{socket_, POLLIN, 0};
+    int ready = 0;
+    do {
+      ready = poll(&reply, 1, static_cast<int>(answer_within_.count()));
+    } while (ready < 0 && errno == EINTR);
+    answered = ready > 0 && read_fully(socket_, &answer, 1);
+  }
   std::lock_guard<std::mutex> lock(mutex_);
+  if (!answered) kill(pid_, SIGKILL);  // still looking, or gone: it ends here either way
   if (answered && answer == kDevice) {
     auto sink = std::make_unique<SoundProcessSink>(socket_, pid_);
     socket_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,16 +25,21 @@ class SoundProcess {
  public:
   using Opener = std::function<std::unique_ptr<AudioSink>()>;
 
+  // How long open() waits for the answer. A device answers in milliseconds, SDL2's probing of
+  // its drivers in a tenth of a second; a server that took the connection and went quiet
+  // never does, and meanwhile the tones kept for the device wake the game every millisecond.
+  static constexpr std::chrono::milliseconds kAnswerWithin{5'000};
+
   // `open` runs in the new process when open() asks for it; its sink plays the tones there.
   // Without a process (the fork failed) open() answers as if there were no device.
-  explicit SoundProcess(Opener open);
+  explicit SoundProcess(Opener open, std::chrono::milliseconds answer_within = kAnswerWithin);
   ~SoundProcess();
   SoundProcess(const SoundProcess&) = delete;
   SoundProcess& operator=(const SoundProcess&) = delete;
 
   // Asks the process to open its device and waits for the answer. A sink that sends the
   // tones over when there was one (this object's process then belongs to it), nullptr when
-  // there was none, or no process; the process has then ended. Once only.
+  // there was none, no answer in time, or no process; the process has then ended. Once only.
   std::unique_ptr<AudioSink> open();
 
   // Gives up an opening that has not answered: kills the process, so that open() returns
@@ -49,6 +55,7 @@ class SoundProcess {
   }
 
  private:
+  std::chrono::milliseconds answer_within_;
   int socket_ = -1;
   mutable std::mutex mutex_;  // guards pid_ between open() and abandon()
   pid_t pid_ = -1;            // until the process is reaped or handed to a sink

@@ -117,6 +117,20 @@ TEST_F(SoundProcessTest, AProcessThatDiedCostsTheGameItsTonesAndNothingElse) {
   EXPECT_FALSE(exists(sound));
 }
 
+// Meanwhile the tones kept for the device wake the game every millisecond: past its time the
+// opening ends as if there were no device, and the bell takes the tones.
+TEST_F(SoundProcessTest, AnOpeningThatTakesTooLongIsGivenUpAsNoDevice) {
+  SoundProcess process(
+      []() -> std::unique_ptr<AudioSink> {
+        for (;;) pause();
+      },
+      std::chrono::milliseconds(100));
+  const pid_t sound = process.pid();
+  ASSERT_GT(sound, 0);
+  EXPECT_EQ(process.open(), nullptr);
+  EXPECT_FALSE(exists(sound));
+}
+
 // A sound server that takes the connection and never answers: the game's end (and the
 // terminal's restoring after it) must not wait for it.
 TEST_F(SoundProcessTest, AnOpeningThatNeverAnswersIsGivenUpAtTheEnd) {
