@@ -155,13 +155,10 @@ class SoundProcessSink final : public AudioSink {
   }
 
   void stop() override {
-    if (socket_ < 0) return;
     Command command;
     command.kind = kStop;
-    send_command(command);
-    if (socket_ >= 0) close(socket_);
-    socket_ = -1;
-    reap(pid_);
+    send_command(command);  // gives the process up itself where it cannot be reached
+    if (socket_ >= 0) gone();
   }
 
   bool plays_through_sound_system() override { return true; }
@@ -190,7 +187,8 @@ class SoundProcessSink final : public AudioSink {
     }
   }
 
-  // The process has ended or hangs: the sound is over for this game.
+  // The game is done with the process, or the process has ended or hangs: the sound is
+  // over for this game.
   void gone() {
     close(socket_);
     socket_ = -1;
